@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Brelix set-up: installs the missing Debian packages, builds the game and its data,
+# then plays ("./setup.sh play") or runs the whole test suite ("./setup.sh test").
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+
+packages=(
+  cmake g++ make pkg-config
+  libsdl1.2-compat-dev libsdl-mixer1.2-dev libsdl-image1.2-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev
+  libfreetype-dev fonts-dejavu-core libjpeg-dev libpng-dev libvorbis-dev
+  xvfb x11-utils xdotool imagemagick
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local type=${BRELIX_BUILD_TYPE:-RelWithDebInfo}
+  if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE="$type"
+  fi
+  cmake --build build -j"$(nproc)"
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    build
+    shift
+    exec "$top/build/brelix" "$@"
+    ;;
+  test)
+    install_missing
+    build
+    exec "$top/tests/run-tests.sh" "$top/build"
+    ;;
+  build)
+    install_missing
+    build
+    ;;
+  *)
+    echo "usage: $0 play|test|build" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,16 @@
+#pragma once
+#include <vector>
+
+// The OpenGL tests' window: opened once by their main, reused by every test.
+class GLWindow {
+public:
+    static const int kWidth = 256;
+    static const int kHeight = 256;
+
+    static bool Open(int width, int height);
+    // Clears colour and depth, identity matrices, viewport over the whole window.
+    static void ResetState();
+    // RGB bytes of one pixel, y counted from the bottom as OpenGL does.
+    static void ReadPixel(int x, int y, unsigned char rgb[3]);
+    static std::vector<unsigned char> ReadRGB();
+};

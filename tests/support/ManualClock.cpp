@@ -1,0 +1,3 @@
+#include "support/ManualClock.h"
+
+unsigned int ManualClock::_now = 0;
