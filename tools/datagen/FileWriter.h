@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+// Plain file output for the generator; failures print the file name to standard error.
+class FileWriter {
+public:
+    // Creates every folder on the way to path's last "/" (the file itself is not made).
+    static bool MakeParentDirs(const std::string& path);
+    static bool WriteBytes(const std::string& path, const void* data, size_t size);
+    static bool WriteText(const std::string& path, const std::string& text);
+};
