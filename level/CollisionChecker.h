@@ -1,0 +1,13 @@
+#pragma once
+#include "core/CVector3.h"
+
+// Anything a shot or the walking player can run into: enemies, the player, shields.
+// The level keeps one list of these; weapons test their projectiles against it.
+class CollisionChecker {
+public:
+    virtual ~CollisionChecker();
+    // Whether point touches the object. Implementations look at point only; other is
+    // what the caller had at hand (the projectile again, the player's old position).
+    virtual bool Collide(const CVector3& point, const CVector3& other);
+    virtual void Damage(int amount);
+};
