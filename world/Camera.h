@@ -1,0 +1,48 @@
+#pragma once
+#include <vector>
+
+#include "core/CVector3.h"
+
+class GlobalTime;
+class Screen;
+
+// The player's eye. _view is an absolute look-at point, not a direction: motions that keep
+// the viewing direction move both points together.
+class Camera {
+public:
+    CVector3 _position;
+    CVector3 _view;
+    CVector3 _up;
+    GlobalTime* _time;
+    Screen* _screen;
+    int _screenWidth, _screenHeight;
+    int _invertMouse;
+    float _pitch;
+    std::vector<CVector3> _wayPointPositions;
+    std::vector<CVector3> _wayPointViews;
+    int _numWayPoints;
+    float _wayPointSegmentTime;
+    float _wayPointClock;
+    bool _followWayPoints;
+
+    Camera(GlobalTime* time);
+
+    void SetScreen(Screen* screen);
+    void SetPosition(float x, float y, float z);
+    void SetPosition(const CVector3& position);
+    void SetView(const CVector3& view);
+
+    // Way-point step (when following), then gluLookAt onto the current matrix.
+    void Update();
+    // The way-point step alone; needs no GL context.
+    void UpdateWayPoints();
+
+    void Move(float speed);
+    void Strafe(float speed);
+    void RotateView(float angle, float x, float y, float z);
+    void SetViewByMouse();
+
+    void AddWayPoint(const CVector3& position, const CVector3& view);
+    void AddWayPointCurrent();
+    void RemoveWayPoints();
+};
