@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+
+// Where the user's preferences live on this platform: $XDG_CONFIG_HOME/brelix, else
+// ~/.config/brelix. Missing folders are created for the user alone (mode 0700).
+class PreferencesFolder {
+public:
+    // Writes the folder path, without a trailing '/', into folder (size bytes).
+    // False when no home is known, the path does not fit, or the folder cannot be made.
+    static bool Find(char* folder, size_t size);
+
+    // The path alone, from the two environment values (either may be null); no folder is
+    // created. False when neither gives an absolute path or it does not fit.
+    static bool Compose(const char* xdgConfigHome, const char* home, char* folder, size_t size);
+
+    // Creates path and its missing parents with mode 0700; true if it is a folder afterwards.
+    static bool MakeFolders(const char* path);
+};
