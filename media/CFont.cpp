@@ -1,0 +1,346 @@
+#include "media/CFont.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+std::vector<CFont*> CFont::_gFont;
+
+CFont::CFont(const char* name, int spacing)
+    : _index(-1), _numChars(0), _charHeight(0), _spacing(0), _scaleX(1.0f), _scaleY(1.0f),
+      _listBase(0), _screenWidth(800), _screenHeight(600), _hasAlpha(false), _texture(nullptr)
+{
+    std::memset(_charWidth, 0, sizeof(_charWidth));
+    _textureFile[0] = '\0';
+    _metricsFile[0] = '\0';
+    Load(name, spacing);
+}
+
+CFont::~CFont()
+{
+    delete _texture;
+    _texture = nullptr;
+    DeleteLists();
+    if (_index >= 0 && _index < (int)_gFont.size() && _gFont[_index] == this) {
+        _gFont[_index] = nullptr;
+        while (!_gFont.empty() && _gFont.back() == nullptr)
+            _gFont.pop_back();
+    }
+}
+
+void CFont::DeleteLists()
+{
+    if (_listBase != 0 && glIsList(_listBase))
+        glDeleteLists(_listBase, _numChars + 1);
+    _listBase = 0;
+}
+
+static bool ReadWholeFile(FILE* file, std::string* text)
+{
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        text->append(chunk, n);
+    return !std::ferror(file);
+}
+
+bool CFont::Load(const char* name, int spacing)
+{
+    if (name == nullptr)
+        name = "";
+    if (_texture == nullptr)
+        _texture = new Texture();
+    _screenWidth = 800;
+    _screenHeight = 600;
+
+    if (name[0] != '\0') {
+        int tn = std::snprintf(_textureFile, sizeof(_textureFile), "%s.tga", name);
+        int mn = std::snprintf(_metricsFile, sizeof(_metricsFile), "%s.dat", name);
+        if (tn < 0 || tn >= (int)sizeof(_textureFile) || mn < 0 || mn >= (int)sizeof(_metricsFile)) {
+            // A cut name would open some other file.
+            std::printf("Can't open %s\n", name);
+            _textureFile[0] = '\0';
+            _metricsFile[0] = '\0';
+            return false;
+        }
+        if (!_texture->Load(_textureFile, GL_LINEAR, GL_LINEAR, 0)) {
+            std::printf("Can't open %s\n", _textureFile);
+            return false;
+        }
+        _spacing = spacing;
+        _scaleX = 1.0f;
+        _scaleY = 1.0f;
+        _hasAlpha = _texture->_bpp == 32;
+        if (_index < 0 || _index >= (int)_gFont.size() || _gFont[_index] != this) {
+            _index = (int)_gFont.size();
+            _gFont.push_back(this);
+        }
+    }
+
+    // The lists of a lost context are gone with it; from here on there are none.
+    _listBase = 0;
+
+    FILE* file = std::fopen(_metricsFile, "r");
+    if (file == nullptr) {
+        std::fprintf(stderr, "Can't open %s\n", _metricsFile);
+        return false;
+    }
+    std::string text;
+    bool read = ReadWholeFile(file, &text);
+    std::fclose(file);
+    Metrics* metrics = new Metrics;
+    if (!read || !ParseMetrics(text.c_str(), _metricsFile, metrics)) {
+        if (!read)
+            std::fprintf(stderr, "Can't open %s\n", _metricsFile);
+        _numChars = 0;
+        delete metrics;
+        return false;
+    }
+    SetAdvances(*metrics);
+
+    _listBase = glGenLists(_numChars + 1);
+    glBindTexture(GL_TEXTURE_2D, _texture->_texID);
+    float w = (float)_texture->_width;
+    float h = (float)_texture->_height;
+    if (w <= 0.0f)
+        w = 1.0f;
+    if (h <= 0.0f)
+        h = 1.0f;
+    float ch = (float)_charHeight;
+    for (int i = 1; i <= _numChars; i++) {
+        const GlyphRow& r = metrics->rows[i];
+        float left = (float)(r.x - 1) / w;
+        float right = (float)(r.x + r.wdt - 1) / w;
+        float bottom = 1.0f - (float)(r.y + _charHeight) / h;
+        float top = 1.0f - (float)r.y / h;
+        glNewList(_listBase + i, GL_COMPILE);
+        glBegin(GL_QUADS);
+        glTexCoord2f(left, bottom);
+        glVertex2f(0.0f, ch);
+        glTexCoord2f(right, bottom);
+        glVertex2f((float)r.wdt, ch);
+        glTexCoord2f(right, top);
+        glVertex2f((float)r.wdt, 0.0f);
+        glTexCoord2f(left, top);
+        glVertex2f(0.0f, 0.0f);
+        glEnd();
+        glTranslatef((float)(r.wdt + r.padding + _spacing), 0.0f, 0.0f);
+        glEndList();
+    }
+    glNewList(_listBase, GL_COMPILE);
+    glTranslatef((float)(_charWidth[0] + _spacing), 0.0f, 0.0f);
+    glEndList();
+    delete metrics;
+    return true;
+}
+
+bool CFont::ParseMetrics(const char* text, const char* fileName, Metrics* metrics)
+{
+    std::memset(metrics, 0, sizeof(*metrics));
+    const char* p = text;
+    int used = 0;
+    int numChars = 0;
+    if (std::sscanf(p, " chars = %i%n", &numChars, &used) != 1) {
+        std::fprintf(stderr, "%s: no \"chars\" line\n", fileName);
+        return false;
+    }
+    p += used;
+    if (numChars < 1 || numChars > kMaxChars) {
+        std::fprintf(stderr, "%s: %d glyphs (1 to %d allowed)\n", fileName, numChars, kMaxChars);
+        return false;
+    }
+    used = 0;
+    int charHeight = 0;
+    if (std::sscanf(p, " char_height = %i%n", &charHeight, &used) != 1) {
+        std::fprintf(stderr, "%s: no \"char_height\" line\n", fileName);
+        return false;
+    }
+    p += used;
+    metrics->numChars = numChars;
+    metrics->charHeight = charHeight;
+
+    // Column titles and underline; the rows follow.
+    used = 0;
+    std::sscanf(p, " cod y x wdt padding%n", &used);
+    p += used;
+    used = 0;
+    std::sscanf(p, " === = = === =======%n", &used);
+    p += used;
+
+    // Rows are taken in file order; a row that does not read leaves it and the rest at 0.
+    for (int i = 1; i <= numChars; i++) {
+        GlyphRow r;
+        used = 0;
+        if (std::sscanf(p, " %i %i %i %i %i%n", &r.cod, &r.y, &r.x, &r.wdt, &r.padding, &used) != 5)
+            break;
+        metrics->rows[i] = r;
+        p += used;
+    }
+    return true;
+}
+
+void CFont::SetAdvances(const Metrics& metrics)
+{
+    std::memset(_charWidth, 0, sizeof(_charWidth));
+    _numChars = metrics.numChars;
+    if (_numChars < 0)
+        _numChars = 0;
+    if (_numChars > kMaxChars)
+        _numChars = kMaxChars;
+    _charHeight = metrics.charHeight;
+    long sum = 0;
+    for (int i = 1; i <= _numChars; i++) {
+        _charWidth[i] = metrics.rows[i].wdt + metrics.rows[i].padding;
+        sum += _charWidth[i];
+    }
+    // The space is a little narrower than the letter a; without an a, than the average glyph.
+    float base = _numChars >= 65 ? (float)_charWidth[65]
+                                 : (_numChars > 0 ? (float)sum / (float)_numChars : 0.0f);
+    _charWidth[0] = (int)(base * 0.7f + 0.5f);
+}
+
+bool CFont::HasGlyph(unsigned char c) const
+{
+    return c >= 32 && c <= 32 + _numChars;
+}
+
+int CFont::TextWidth(const char* text) const
+{
+    if (text == nullptr)
+        return 0;
+    int width = 0;
+    int count = 0;
+    for (const unsigned char* p = (const unsigned char*)text; *p != 0; p++) {
+        if (!HasGlyph(*p))
+            continue;
+        width += _charWidth[*p - 32] + _spacing;
+        count++;
+    }
+    if (count > 0)
+        width -= _spacing;
+    return width;
+}
+
+void CFont::JustifiedOrigin(int hAlign, int vAlign, int x, int y, const char* text, int* outX,
+                            int* outY) const
+{
+    float w = (float)TextWidth(text);
+    if (hAlign == 1)
+        x -= (int)(w * _scaleX * 0.5f);
+    else if (hAlign == 2)
+        x -= (int)(w * _scaleX);
+    float h = (float)_charHeight;
+    if (vAlign == 1)
+        y -= (int)(h * _scaleY * 0.5f);
+    else if (vAlign == 2)
+        y -= (int)(h * _scaleY);
+    *outX = x;
+    *outY = y;
+}
+
+void CFont::PrintText(int x, int y, const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    DrawText(x, y, text);
+}
+
+void CFont::PrintJustifiedText(int hAlign, int vAlign, int x, int y, const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    int left, top;
+    JustifiedOrigin(hAlign, vAlign, x, y, text, &left, &top);
+    DrawText(left, top, text);
+}
+
+void CFont::DrawText(int x, int y, const char* text)
+{
+    if (_listBase == 0 || _texture == nullptr)
+        return;
+    // Only bytes with a glyph reach the lists, as offsets into this font's block.
+    unsigned char glyphs[1024];
+    int count = 0;
+    for (const unsigned char* p = (const unsigned char*)text; *p != 0 && count < 1024; p++) {
+        if (HasGlyph(*p))
+            glyphs[count++] = (unsigned char)(*p - 32);
+    }
+
+    GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
+    GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    GLboolean blending = glIsEnabled(GL_BLEND);
+    GLint matrixMode = GL_MODELVIEW;
+    GLint blendSrc = GL_ONE;
+    GLint blendDst = GL_ZERO;
+    GLint listBase = 0;
+    glGetIntegerv(GL_LIST_BASE, &listBase);
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glGetIntegerv(GL_BLEND_SRC, &blendSrc);
+    glGetIntegerv(GL_BLEND_DST, &blendDst);
+
+    if (depthTest)
+        glDisable(GL_DEPTH_TEST);
+    if (lighting)
+        glDisable(GL_LIGHTING);
+    if (!texturing)
+        glEnable(GL_TEXTURE_2D);
+    if (!blending)
+        glEnable(GL_BLEND);
+    if (_hasAlpha)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFunc(GL_SRC_COLOR, GL_ONE);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, _screenWidth, _screenHeight, 0, -1, 1);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glBindTexture(GL_TEXTURE_2D, _texture->_texID);
+    glLoadIdentity();
+    glTranslatef((float)x, (float)y, 0.0f);
+    glListBase(_listBase);
+    glScalef(_scaleX, _scaleY, 1.0f);
+    if (count > 0)
+        glCallLists(count, GL_UNSIGNED_BYTE, glyphs);
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    if (!texturing)
+        glDisable(GL_TEXTURE_2D);
+    if (!blending)
+        glDisable(GL_BLEND);
+    glBlendFunc(blendSrc, blendDst);
+    glListBase((GLuint)listBase);
+    glMatrixMode(matrixMode);
+}
+
+void CFont::ReloadAll()
+{
+    for (size_t i = 0; i < _gFont.size(); i++) {
+        if (_gFont[i] != nullptr)
+            _gFont[i]->Load("", 0);
+    }
+}

@@ -1,0 +1,334 @@
+#include "media/Texture.h"
+
+#include <GL/glu.h>
+#include <SDL_image.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::vector<Texture*> Texture::_gTex;
+
+static const size_t kTGAHeaderSize = 18;
+
+Texture::Texture()
+    : _index(-1), _bpp(0), _width(0), _height(0), _texID(0), _minFilter(GL_LINEAR),
+      _magFilter(GL_LINEAR), _scaleDown(0), _data(nullptr), _surface(nullptr)
+{
+    _name[0] = '\0';
+}
+
+Texture::~Texture()
+{
+    // A texture name of 0 is never a texture; checking first keeps context-free users safe.
+    if (_texID != 0 && glIsTexture(_texID))
+        glDeleteTextures(1, &_texID);
+    FreePixels();
+    if (_index >= 0 && _index < (int)_gTex.size() && _gTex[_index] == this) {
+        _gTex[_index] = nullptr;
+        while (!_gTex.empty() && _gTex.back() == nullptr)
+            _gTex.pop_back();
+    }
+}
+
+void Texture::FreePixels()
+{
+    if (_surface != nullptr)
+        SDL_FreeSurface(_surface);
+    else
+        std::free(_data);
+    _surface = nullptr;
+    _data = nullptr;
+}
+
+bool Texture::Load(const char* name, int minFilter, int magFilter, int scaleDown)
+{
+    if (name == nullptr)
+        name = "";
+    std::snprintf(_name, sizeof(_name), "%s", name);
+    _scaleDown = scaleDown > 0 ? (unsigned int)scaleDown : 0;
+    _minFilter = minFilter;
+    _magFilter = magFilter;
+
+    // A second Load keeps the slot it already has, so that no stale slot stays behind.
+    if (_index < 0 || _index >= (int)_gTex.size() || _gTex[_index] != this) {
+        _index = (int)_gTex.size();
+        _gTex.push_back(this);
+    }
+    FreePixels();
+
+    size_t len = std::strlen(name);
+    if (len >= 3 && std::strcmp(name + len - 3, "tga") == 0)
+        return LoadTGA(name, minFilter, magFilter);
+    return LoadSDLImage(name, minFilter, magFilter);
+}
+
+bool Texture::LoadTGA(const char* name, int, int)
+{
+    if (!ReadTGA(name))
+        return false;
+    BuildGLTexture();
+    return true;
+}
+
+bool Texture::LoadSDLImage(const char* name, int, int)
+{
+    if (!ReadSDLImage(name))
+        return false;
+    BuildGLTexture();
+    return true;
+}
+
+bool Texture::ReadTGA(const char* name)
+{
+    FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "Texture: can't open %s\n", name);
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize((size_t)size);
+        ok = size == 0 || std::fread(bytes.data(), 1, (size_t)size, file) == (size_t)size;
+    }
+    std::fclose(file);
+    if (!ok) {
+        std::fprintf(stderr, "Texture: can't read %s\n", name);
+        return false;
+    }
+    return ParseTGA(bytes.data(), bytes.size(), name);
+}
+
+bool Texture::ParseTGA(const unsigned char* bytes, size_t size, const char* name)
+{
+    FreePixels();
+    if (bytes == nullptr || size < kTGAHeaderSize) {
+        std::fprintf(stderr, "%s: too short for a TGA header\n", name);
+        return false;
+    }
+    const unsigned char* h = bytes;
+    bool colourMapZero = h[3] == 0 && h[4] == 0 && h[5] == 0 && h[6] == 0 && h[7] == 0;
+    bool originZero = h[8] == 0 && h[9] == 0 && h[10] == 0 && h[11] == 0;
+    if (h[1] != 0 || h[2] != 2 || !colourMapZero || !originZero) {
+        std::fprintf(stderr, "%s: not an uncompressed true-colour TGA (colour map %d, type %d)\n",
+                     name, h[1], h[2]);
+        return false;
+    }
+    int width = h[12] | (h[13] << 8);
+    int height = h[14] | (h[15] << 8);
+    unsigned int depth = h[16];
+    if (width == 0 || height == 0) {
+        std::fprintf(stderr, "%s: TGA of size %d x %d\n", name, width, height);
+        return false;
+    }
+    if (depth != 24 && depth != 32) {
+        std::fprintf(stderr, "%s: TGA of %u bits per pixel (24 or 32 expected)\n", name, depth);
+        return false;
+    }
+    size_t bytesPerPixel = depth / 8;
+    uint64_t pixelBytes = (uint64_t)width * (uint64_t)height * bytesPerPixel;
+    uint64_t start = kTGAHeaderSize + (uint64_t)h[0];
+    if ((uint64_t)size < start || (uint64_t)size - start < pixelBytes) {
+        std::fprintf(stderr, "%s: TGA data too short for %d x %d pixels\n", name, width, height);
+        return false;
+    }
+    unsigned char* pixels = (unsigned char*)std::malloc((size_t)pixelBytes);
+    if (pixels == nullptr) {
+        std::fprintf(stderr, "%s: no memory for %d x %d pixels\n", name, width, height);
+        return false;
+    }
+    std::memcpy(pixels, bytes + start, (size_t)pixelBytes);
+    // Stored B, G, R (, A): swap the first and third byte of every pixel.
+    for (size_t i = 0; i < (size_t)pixelBytes; i += bytesPerPixel) {
+        unsigned char b = pixels[i];
+        pixels[i] = pixels[i + 2];
+        pixels[i + 2] = b;
+    }
+    _data = pixels;
+    _width = width;
+    _height = height;
+    _bpp = depth;
+    return true;
+}
+
+bool Texture::ReadSDLImage(const char* name)
+{
+    FreePixels();
+    SDL_Surface* surface = IMG_Load(name);
+    if (surface == nullptr) {
+        std::fprintf(stderr, "%s: can't decode picture: %s\n", name, IMG_GetError());
+        return false;
+    }
+    return TakeSurface(surface, name);
+}
+
+// Pixel value of one 24- or 32-bit pixel as SDL stores it.
+static Uint32 ReadSurfacePixel(const unsigned char* p, int bytesPerPixel)
+{
+    if (bytesPerPixel == 4) {
+        Uint32 v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    return ((Uint32)p[0] << 16) | ((Uint32)p[1] << 8) | p[2];
+#else
+    return p[0] | ((Uint32)p[1] << 8) | ((Uint32)p[2] << 16);
+#endif
+}
+
+static unsigned char Channel(Uint32 value, Uint32 mask, Uint8 shift, Uint8 loss)
+{
+    Uint32 c = ((value & mask) >> shift) << loss;
+    return (unsigned char)(c > 255 ? 255 : c);
+}
+
+bool Texture::TakeSurface(SDL_Surface* surface, const char* name)
+{
+    FreePixels();
+    if (surface == nullptr)
+        return false;
+    _surface = surface;
+    const SDL_PixelFormat* f = surface->format;
+    int bitsPerPixel = f->BitsPerPixel;
+    if (bitsPerPixel != 24 && bitsPerPixel != 32) {
+        // The surface stays with the texture and goes at destruction.
+        std::fprintf(stderr, "%s: picture of %d bits per pixel (24 or 32 expected)\n", name,
+                     bitsPerPixel);
+        return false;
+    }
+    int bytesPerPixel = bitsPerPixel / 8;
+    int width = surface->w;
+    int height = surface->h;
+    if (width <= 0 || height <= 0 || f->BytesPerPixel != bytesPerPixel ||
+        surface->pitch < width * bytesPerPixel) {
+        std::fprintf(stderr, "%s: picture of unusable layout\n", name);
+        return false;
+    }
+
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    unsigned char* pixels = (unsigned char*)surface->pixels;
+    size_t rowBytes = (size_t)width * bytesPerPixel;
+
+    // Packed rows: each row moves down to its packed place, never over a row still unread.
+    if ((size_t)surface->pitch != rowBytes) {
+        for (int y = 1; y < height; y++)
+            std::memmove(pixels + y * rowBytes, pixels + (size_t)y * surface->pitch, rowBytes);
+    }
+
+    // R, G, B (, A) byte order: rewrite each pixel from its channel masks unless it already lies so.
+    // The bytes 1, 2, 3, 4 must read back as red 1, green 2, blue 3 (, alpha 4).
+    const unsigned char probe[4] = {1, 2, 3, 4};
+    Uint32 pv = ReadSurfacePixel(probe, bytesPerPixel);
+    bool inOrder = Channel(pv, f->Rmask, f->Rshift, f->Rloss) == 1 &&
+                   Channel(pv, f->Gmask, f->Gshift, f->Gloss) == 2 &&
+                   Channel(pv, f->Bmask, f->Bshift, f->Bloss) == 3 &&
+                   (bytesPerPixel == 3 ||
+                    (f->Amask != 0 && Channel(pv, f->Amask, f->Ashift, f->Aloss) == 4));
+    if (!inOrder) {
+        size_t count = (size_t)width * height;
+        for (size_t i = 0; i < count; i++) {
+            unsigned char* p = pixels + i * bytesPerPixel;
+            Uint32 v = ReadSurfacePixel(p, bytesPerPixel);
+            unsigned char r = Channel(v, f->Rmask, f->Rshift, f->Rloss);
+            unsigned char g = Channel(v, f->Gmask, f->Gshift, f->Gloss);
+            unsigned char b = Channel(v, f->Bmask, f->Bshift, f->Bloss);
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            if (bytesPerPixel == 4)
+                p[3] = f->Amask != 0 ? Channel(v, f->Amask, f->Ashift, f->Aloss) : 255;
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+
+    _data = pixels;
+    _width = width;
+    _height = height;
+    _bpp = (unsigned int)bitsPerPixel;
+    return true;
+}
+
+void Texture::BuildGLTexture()
+{
+    if (_texID != 0 && glIsTexture(_texID))
+        glDeleteTextures(1, &_texID);
+    _texID = 0;
+    // Nothing to build from after a failed load: the texture stays unbound (name 0).
+    if (_data == nullptr)
+        return;
+    glGenTextures(1, &_texID);
+    glBindTexture(GL_TEXTURE_2D, _texID);
+    GLenum format = _bpp == 24 ? GL_RGB : GL_RGBA;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+    if (_scaleDown != 0) {
+        int newWidth = _width / (int)_scaleDown;
+        int newHeight = _height / (int)_scaleDown;
+        // A divisor larger than the picture still leaves one pixel.
+        if (newWidth < 1)
+            newWidth = 1;
+        if (newHeight < 1)
+            newHeight = 1;
+        size_t bytesPerPixel = _bpp / 8;
+        unsigned char* scaled =
+            (unsigned char*)std::malloc((size_t)newWidth * newHeight * bytesPerPixel);
+        if (scaled != nullptr) {
+            GLint packAlignment = 4;
+            glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);  // the output rows are packed too
+            int err = gluScaleImage(format, _width, _height, GL_UNSIGNED_BYTE, _data, newWidth,
+                                    newHeight, GL_UNSIGNED_BYTE, scaled);
+            glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+            if (err == 0) {
+                FreePixels();
+                _data = scaled;
+                _width = newWidth;
+                _height = newHeight;
+            } else {
+                std::fprintf(stderr, "%s: can't scale down: %s\n", _name,
+                             (const char*)gluErrorString(err));
+                std::free(scaled);
+            }
+        }
+        _scaleDown = 0;
+    }
+
+    if (_minFilter >= GL_NEAREST_MIPMAP_NEAREST && _minFilter <= GL_LINEAR_MIPMAP_LINEAR) {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, format, _width, _height, format, GL_UNSIGNED_BYTE, _data);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _magFilter);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _magFilter);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, _width, _height, 0, format, GL_UNSIGNED_BYTE,
+                     _data);
+    }
+}
+
+void Texture::Reload()
+{
+    BuildGLTexture();
+}
+
+void Texture::ReloadAll()
+{
+    for (size_t i = 0; i < _gTex.size(); i++) {
+        Texture* t = _gTex[i];
+        if (t == nullptr)
+            continue;
+        // The old names went with the old context: nothing to delete.
+        t->_texID = 0;
+        if (t->_data == nullptr)
+            continue;
+        t->Reload();
+    }
+}
