@@ -1,0 +1,79 @@
+#pragma once
+#include <vector>
+#include <SDL.h>
+
+class CFont;
+class FileParser;
+class GlobalTime;
+class GraphicMouse;
+class JIGModel;
+class KeyPreferences;
+class MenuScreen;
+class Screen;
+class SkyBox;
+class Texture;
+
+// The game's front end: screens of items read from the menu file, drawn over a turning sky
+// with the title model. It only reports the id of what the player activated; the game decides.
+class Menu {
+public:
+    // Where an item lives, so that the game can reach it by its id.
+    struct ActionData {
+        int id;
+        int menuIndex;
+        int itemIndex;
+    };
+
+    // Item kinds as the kind line names them.
+    enum { kKindUnknown = 0, kKindAction = 1, kKindSubmenu = 2, kKindBack = 3, kKindChoose = 4 };
+    // Ids the menu produces itself.
+    enum { kActionQuit = 199, kActionResize = 9999 };
+
+    std::vector<ActionData> _actions;
+    char _fileName[64];
+    FileParser* _parser;
+    KeyPreferences* _prefs;
+    CFont* _font;
+    Screen* _screen;
+    int _screenCount;
+    int _currentScreen;
+    std::vector<MenuScreen*> _screens;
+    std::vector<int> _screenStack;
+    int _actionID;
+    int _actionValue;
+    SDL_Event _resizeEvent;
+    JIGModel* _titleModel;
+    JIGModel* _shieldModel;
+    Texture* _splashTexture;
+    Texture* _backgroundTexture;
+    SkyBox* _skyBox;
+    GraphicMouse* _mouse;
+    GlobalTime* _time;
+    float _introTime;
+    float _animTime;
+    int _splashPhase;
+    int _flyInPhase;
+
+    // Where Update takes its events from: SDL's queue, or a test's script.
+    typedef int (*PollEventFunction)(SDL_Event* event);
+    static PollEventFunction _pollEvent;
+
+    Menu();
+    ~Menu();
+
+    bool Load(const char* menuFile, const char* fontFile, KeyPreferences* prefs, Screen* screen);
+    // Builds the screens, items and _actions from the menu file (no OpenGL involved);
+    // false with a message naming the file when the file cannot be used.
+    bool ReadMenuFile(const char* menuFile);
+    int ReadKind();
+    int FindActionDataWithID(int id);
+    void SetChooseItemValueList(int id, const char* list);
+    void RebuildLists();
+
+    void Update();
+    void Render();
+
+private:
+    bool ReadScreens();
+    void RenderScene();
+};

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "menu/MenuItemAction.h"
+#include "menu/MenuScreen.h"
+
+namespace {
+
+// Counts what the screen asks of it.
+class CountingItem : public MenuItem {
+public:
+    int _executions = 0;
+    int _updates = 0;
+    void Execute() override { _executions++; }
+    void Update() override { _updates++; }
+};
+
+SDL_Event KeyDown(SDLKey sym)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
+SDL_Event OfType(Uint8 type)
+{
+    SDL_Event event = {};
+    event.type = type;
+    return event;
+}
+
+class MenuScreenTest : public ::testing::Test {
+protected:
+    MenuScreen _screen;
+    CountingItem* _items[3];
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; i++) {
+            _items[i] = new CountingItem();
+            _items[i]->_BasicInit(100 + i, "item", 400, 250 + 30 * i, nullptr, 0, nullptr, 0);
+            _screen.AddItem(_items[i]);
+        }
+    }
+
+    void Send(SDL_Event event) { _screen.Update(&event); }
+
+    int Highlighted() const
+    {
+        int found = -1;
+        for (int i = 0; i < 3; i++) {
+            if (_items[i]->_isFirstResponder) {
+                EXPECT_EQ(-1, found) << "two items highlighted";
+                found = i;
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(MenuScreenTest, StartsWithFirstSelectedAndNothingHighlighted)
+{
+    EXPECT_EQ(3, _screen._itemCount);
+    EXPECT_EQ(0, _screen._selected);
+    EXPECT_EQ(-1, Highlighted());
+}
+
+TEST_F(MenuScreenTest, ArrowKeysWrapBothWays)
+{
+    Send(KeyDown(SDLK_UP));
+    EXPECT_EQ(2, _screen._selected);
+    EXPECT_EQ(2, Highlighted());
+    Send(KeyDown(SDLK_DOWN));
+    EXPECT_EQ(0, _screen._selected);
+    EXPECT_EQ(0, Highlighted());
+    Send(KeyDown(SDLK_DOWN));
+    EXPECT_EQ(1, _screen._selected);
+    EXPECT_EQ(1, Highlighted());
+    EXPECT_EQ(0, _screen._executed);
+}
+
+TEST_F(MenuScreenTest, EscapeActivatesTheLastItemWhateverWasSelected)
+{
+    Send(KeyDown(SDLK_DOWN));
+    ASSERT_EQ(1, _screen._selected);
+    Send(KeyDown(SDLK_ESCAPE));
+    EXPECT_EQ(2, _screen._selected);
+    EXPECT_EQ(1, _screen._executed);
+    EXPECT_EQ(1, _items[2]->_executions);
+    EXPECT_EQ(0, _items[1]->_executions);
+    EXPECT_EQ(-1, Highlighted());  // the last item is not highlighted by Escape
+}
+
+TEST_F(MenuScreenTest, WhichEventsActivateTheSelectedItem)
+{
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        int executes;
+    } cases[] = {
+        {"return", KeyDown(SDLK_RETURN), 1},
+        {"keypad enter", KeyDown(SDLK_KP_ENTER), 1},
+        {"space", KeyDown(SDLK_SPACE), 1},
+        {"mouse button", OfType(SDL_MOUSEBUTTONDOWN), 1},
+        {"other key", KeyDown(SDLK_a), 0},
+        {"mouse motion", OfType(SDL_MOUSEMOTION), 0},
+        {"key release", OfType(SDL_KEYUP), 0},
+    };
+    Send(KeyDown(SDLK_DOWN));
+    for (const Case& c : cases) {
+        int before = _items[1]->_executions;
+        Send(c.event);
+        EXPECT_EQ(c.executes, _screen._executed) << c.name;
+        EXPECT_EQ(before + c.executes, _items[1]->_executions) << c.name;
+        EXPECT_EQ(1, _screen._selected) << c.name;
+    }
+    EXPECT_EQ(0, _items[0]->_executions + _items[2]->_executions);
+}
+
+TEST_F(MenuScreenTest, UpdateWithoutEventUpdatesItemsAndClearsExecuted)
+{
+    Send(KeyDown(SDLK_RETURN));
+    ASSERT_EQ(1, _screen._executed);
+    _screen.Update(nullptr);
+    EXPECT_EQ(0, _screen._executed);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(2, _items[i]->_updates);
+}
+
+TEST_F(MenuScreenTest, PointerRows)
+{
+    struct Case {
+        int x, y;
+        int highlighted;  // -1: none, selection unchanged
+    } cases[] = {
+        {400, 241, 0}, {400, 269, 0}, {400, 270, 1}, {251, 300, 2}, {549, 329, 2},
+        {250, 260, -1}, {550, 260, -1}, {400, 240, -1}, {400, 330, -1},
+    };
+    for (const Case& c : cases) {
+        for (CountingItem* item : _items)
+            item->ResignFirstResponder();
+        _screen._selected = 1;
+        _items[1]->BecomeFirstResponder();
+        _screen.CheckMouseLocation(c.x, c.y);
+        if (c.highlighted < 0) {
+            EXPECT_EQ(1, _screen._selected) << c.x << "," << c.y;
+            EXPECT_EQ(-1, Highlighted()) << c.x << "," << c.y;
+        } else {
+            EXPECT_EQ(c.highlighted, _screen._selected) << c.x << "," << c.y;
+            EXPECT_EQ(c.highlighted, Highlighted()) << c.x << "," << c.y;
+        }
+    }
+}
+
+TEST_F(MenuScreenTest, ClickOutsideEveryRowStillActivatesTheSelectedItem)
+{
+    Send(KeyDown(SDLK_DOWN));
+    _screen.CheckMouseLocation(100, 100);
+    Send(OfType(SDL_MOUSEBUTTONDOWN));
+    EXPECT_EQ(1, _items[1]->_executions);
+}
+
+TEST(MenuScreenEmpty, KeysAndPointerOnAScreenWithoutItemsDoNothing)
+{
+    MenuScreen screen;
+    SDL_Event keys[] = {KeyDown(SDLK_UP), KeyDown(SDLK_DOWN), KeyDown(SDLK_ESCAPE), KeyDown(SDLK_RETURN),
+                        OfType(SDL_MOUSEBUTTONDOWN)};
+    for (SDL_Event& event : keys) {
+        screen.Update(&event);
+        EXPECT_EQ(0, screen._executed);
+    }
+    screen.CheckMouseLocation(400, 260);
+    EXPECT_EQ(0, screen._selected);
+    EXPECT_EQ(nullptr, screen.SelectedItem());
+}
+
+}  // namespace
