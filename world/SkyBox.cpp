@@ -1,0 +1,95 @@
+#include "world/SkyBox.h"
+
+#include <cstdio>
+#include <string>
+
+static const char* const kFaceSuffix[6] = {
+    "Front.jpg", "Back.jpg", "Left.jpg", "Right.jpg", "Top.jpg", "Bottom.jpg",
+};
+
+SkyBox::SkyBox(const char* name, float size)
+    : _list(0), _size(0.0f)
+{
+    _baseName[0] = '\0';
+    Load(name, size);
+}
+
+SkyBox::~SkyBox()
+{
+    if (_list != 0 && glIsList(_list))
+        glDeleteLists(_list, 1);
+}
+
+void SkyBox::Load(const char* name, float size)
+{
+    if (!name)
+        name = "";
+    std::snprintf(_baseName, sizeof(_baseName), "%s", name);
+    // Face names are built apart from _baseName, so a long base name is never cut short.
+    for (int face = 0; face < 6; ++face) {
+        std::string file = std::string(name) + kFaceSuffix[face];
+        _textures[face].Load(file.c_str(), GL_LINEAR, GL_LINEAR, 0);
+    }
+    _size = size;
+    _list = glGenLists(1);
+}
+
+namespace {
+
+struct Corner {
+    float s, t;
+    int x, y, z;  // 0 = low side, 1 = high side of each axis
+};
+
+struct Face {
+    int texture;
+    Corner corners[4];
+};
+
+// Seen from inside, with t = 0 at the top of each image, every side stands upright.
+const Face kFaces[6] = {
+    {SkyBox::kBack, {{1, 1, 1, 0, 0}, {1, 0, 1, 1, 0}, {0, 0, 0, 1, 0}, {0, 1, 0, 0, 0}}},
+    {SkyBox::kFront, {{1, 1, 0, 0, 1}, {1, 0, 0, 1, 1}, {0, 0, 1, 1, 1}, {0, 1, 1, 0, 1}}},
+    {SkyBox::kBottom, {{1, 1, 0, 0, 0}, {1, 0, 0, 0, 1}, {0, 0, 1, 0, 1}, {0, 1, 1, 0, 0}}},
+    {SkyBox::kTop, {{0, 0, 1, 1, 0}, {0, 1, 1, 1, 1}, {1, 1, 0, 1, 1}, {1, 0, 0, 1, 0}}},
+    {SkyBox::kLeft, {{0, 1, 1, 0, 0}, {1, 1, 1, 0, 1}, {1, 0, 1, 1, 1}, {0, 0, 1, 1, 0}}},
+    {SkyBox::kRight, {{1, 0, 0, 1, 0}, {0, 0, 0, 1, 1}, {0, 1, 0, 0, 1}, {1, 1, 0, 0, 0}}},
+};
+
+}  // namespace
+
+void SkyBox::Render()
+{
+    glEnable(GL_TEXTURE_2D);
+    float h = _size * 0.5f;
+    const float side[2] = {-h, h};
+    for (const Face& face : kFaces) {
+        glBindTexture(GL_TEXTURE_2D, _textures[face.texture]._texID);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBegin(GL_QUADS);
+        for (const Corner& c : face.corners) {
+            glTexCoord2f(c.s, c.t);
+            glVertex3f(side[c.x], side[c.y], side[c.z]);
+        }
+        glEnd();
+    }
+}
+
+void SkyBox::MakeList()
+{
+    glNewList(_list, GL_COMPILE);
+    Render();
+    glEndList();
+}
+
+void SkyBox::RenderList()
+{
+    glCallList(_list);
+}
+
+void SkyBox::ReloadTextures()
+{
+    for (int face = 0; face < 6; ++face)
+        _textures[face].Reload();
+}

@@ -1,0 +1,340 @@
+#include "world/Terrain.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "media/Texture.h"
+
+static const size_t kMinFileSize = 4;  // a grid of 2 x 2 samples
+static const size_t kMaxFileSize =
+    (size_t)(Terrain::kMaxMapSize + 1) * (size_t)(Terrain::kMaxMapSize + 1) - 1;
+
+// Integer square root, exact for every size we accept.
+static int SquareSide(size_t length)
+{
+    int n = (int)std::sqrt((double)length);
+    while ((size_t)n * (size_t)n > length)
+        --n;
+    while ((size_t)(n + 1) * (size_t)(n + 1) <= length)
+        ++n;
+    return n;
+}
+
+Terrain::Terrain()
+    : _center(0.0f, 0.0f, 0.0f),
+      _heights(nullptr),
+      _texture(nullptr),
+      _detailTexture(nullptr),
+      _list(0),
+      _originX(0.0f), _originZ(0.0f),
+      _baseHeight(0.0f),
+      _cellSizeX(0.0f), _cellSizeZ(0.0f),
+      _heightScale(0.0f),
+      _mapSize(0),
+      _invMapSize(0.0f),
+      _detailLevel(1),
+      _drawUnderside(true),
+      _showDetail(false)
+{
+    _fileName[0] = '\0';
+}
+
+Terrain::Terrain(const char* dataFile, const char* textureFile, const char* detailTextureFile,
+                 float size, float height, int detailLevel)
+    : Terrain()
+{
+    Load(dataFile, textureFile, detailTextureFile, size, height, detailLevel);
+    _drawUnderside = true;
+}
+
+Terrain::~Terrain()
+{
+    delete _texture;
+    delete _detailTexture;
+    if (_list != 0 && glIsList(_list))
+        glDeleteLists(_list, 1);
+    FreeHeightMap();
+}
+
+void Terrain::FreeHeightMap()
+{
+    delete[] _heights;
+    _heights = nullptr;
+    _mapSize = 0;
+    _invMapSize = 0.0f;
+}
+
+void Terrain::Load(const char* dataFile, const char* textureFile, const char* detailTextureFile,
+                   float size, float height, int detailLevel)
+{
+    _showDetail = false;
+    _list = glGenLists(1);
+    _detailLevel = detailLevel;
+    _fileName[0] = '\0';
+    bool nameFits = dataFile && std::strlen(dataFile) < sizeof(_fileName);
+    if (nameFits) {
+        std::snprintf(_fileName, sizeof(_fileName), "%s", dataFile);
+        LoadRawHeightMap();
+    } else {
+        // A cut name would open some other file.
+        std::fprintf(stderr, "No se puede abrir el archivo %s\n", dataFile ? dataFile : "(null)");
+        FreeHeightMap();
+    }
+
+    delete _texture;
+    _texture = new Texture();
+    _texture->Load(textureFile ? textureFile : "", GL_LINEAR, GL_LINEAR, 0);
+    delete _detailTexture;
+    _detailTexture = nullptr;
+    if (detailTextureFile) {
+        _detailTexture = new Texture();
+        _detailTexture->Load(detailTextureFile, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 0);
+    }
+
+    SetScales(size, height);
+}
+
+void Terrain::SetScales(float size, float height)
+{
+    _heightScale = height / 255.0f;
+    _cellSizeX = _cellSizeZ = size * _invMapSize;
+    _baseHeight = _center.z;
+    _originX = _center.x - _cellSizeX * (float)_mapSize * 0.5f;
+    _originZ = _center.y - _cellSizeZ * (float)_mapSize * 0.5f;
+}
+
+void Terrain::LoadRawHeightMap()
+{
+    FreeHeightMap();
+    FILE* file = std::fopen(_fileName, "rb");
+    if (!file) {
+        std::fprintf(stderr, "No se puede abrir el archivo %s\n", _fileName);
+        return;
+    }
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        length = std::ftell(file);
+    std::rewind(file);
+    if (length < 0) {
+        std::fprintf(stderr, "No se puede abrir el archivo %s\n", _fileName);
+        std::fclose(file);
+        return;
+    }
+    // Refuse before allocating what a hostile size asks for.
+    if ((size_t)length < kMinFileSize || (size_t)length > kMaxFileSize) {
+        ParseHeightMap(nullptr, (size_t)length, _fileName);
+        std::fclose(file);
+        return;
+    }
+    unsigned char* bytes = new unsigned char[(size_t)length];
+    size_t got = std::fread(bytes, 1, (size_t)length, file);
+    std::fclose(file);
+    if (got != (size_t)length) {
+        std::fprintf(stderr, "Height map %s: read %zu of %ld bytes\n", _fileName, got, length);
+        delete[] bytes;
+        return;
+    }
+    AdoptHeightMap(bytes, (size_t)length, _fileName);
+}
+
+bool Terrain::ParseHeightMap(const unsigned char* bytes, size_t length, const char* name)
+{
+    FreeHeightMap();
+    if (length < kMinFileSize || length > kMaxFileSize || !bytes) {
+        if (length < kMinFileSize)
+            std::fprintf(stderr, "Height map %s: %zu bytes is too short for a grid (at least %zu)\n",
+                         name, length, kMinFileSize);
+        else if (length > kMaxFileSize)
+            std::fprintf(stderr, "Height map %s: %zu bytes is more than %d x %d samples\n",
+                         name, length, kMaxMapSize, kMaxMapSize);
+        else
+            std::fprintf(stderr, "Height map %s: no data\n", name);
+        return false;
+    }
+    unsigned char* copy = new unsigned char[length];
+    std::memcpy(copy, bytes, length);
+    return AdoptHeightMap(copy, length, name);
+}
+
+bool Terrain::AdoptHeightMap(unsigned char* bytes, size_t length, const char* name)
+{
+    FreeHeightMap();
+    std::printf("_mapSize=%i(raw)\n", (int)length);
+    _heights = bytes;
+    _mapSize = SquareSide(length);
+    _invMapSize = 1.0f / (float)_mapSize;
+    std::printf("_mapSize=%i(lado)\n", _mapSize);
+    return true;
+}
+
+float Terrain::GetSize()
+{
+    return _cellSizeX * (float)_mapSize;
+}
+
+void Terrain::SetCenterPos(float x, float z, float baseHeight)
+{
+    _center = CVector3(x, z, baseHeight);
+    _baseHeight = baseHeight;
+    _originX = x - _cellSizeX * (float)_mapSize * 0.5f;
+    _originZ = z - _cellSizeZ * (float)_mapSize * 0.5f;
+}
+
+float Terrain::GetHeightAt(float x, float z)
+{
+    int n = _mapSize;
+    if (!_heights || n <= 0)
+        return 0.0f;
+    float u = (x - _originX) / _cellSizeX;
+    float v = (z - _originZ) / _cellSizeZ;
+    // Truncation toward zero keeps less than a cell before the low edges on row 0; the
+    // comparisons also turn away NaN and values no int can hold.
+    if (!(u > -1.0f && u < (float)n && v > -1.0f && v < (float)n))
+        return 0.0f;
+    int i = (int)u;
+    int j = (int)v;
+    if (i < 0 || i >= n || j < 0 || j >= n)
+        return 0.0f;
+    return _baseHeight + (float)_heights[i + j * n] * _heightScale + 30.0f;
+}
+
+void Terrain::WalkStrips(bool underside, StripVisitor visit, void* context) const
+{
+    const int n = _mapSize;
+    if (!_heights || n < 2)
+        return;
+    const int k = _detailLevel < 1 ? 1 : _detailLevel;
+    const unsigned char* h = _heights;
+
+    // The underside sinks every vertex but the outermost ones drawn.
+    auto height = [&](int i, int j, bool keep) {
+        int byte = h[i + j * n];
+        if (!underside || keep)
+            return byte;
+        int d = 2 * n - std::abs(n - 2 * i) - std::abs(n - 2 * j);
+        return (int)((float)byte * (1.0f - (float)d / 100.0f));
+    };
+
+    for (int c0 = 0; c0 <= n - k - 1; c0 += 2 * k) {
+        const int c1 = c0 + k;
+        // When n - 1 is not a multiple of 2k the last strip is narrower, never beyond the map.
+        const int c2 = c0 + 2 * k > n - 1 ? n - 1 : c0 + 2 * k;
+
+        visit(context, kBeginStrip, 0, 0, 0);
+        for (int j = n - 1; j >= 0; j -= k) {
+            bool rowEdge = j < k || j == n - 1;
+            visit(context, kVertex, c0, j, height(c0, j, rowEdge || c0 == 0));
+            visit(context, kVertex, c1, j, height(c1, j, rowEdge || c1 == n - 1));
+        }
+        visit(context, kEndStrip, 0, 0, 0);
+
+        if (c2 <= c1)
+            continue;
+        visit(context, kBeginStrip, 0, 0, 0);
+        for (int j = 0; j <= n - 1; j += k) {
+            bool rowEdge = j == 0 || j + k > n - 1;
+            visit(context, kVertex, c2, j, height(c2, j, rowEdge || c2 > n - k - 1));
+            visit(context, kVertex, c1, j, height(c1, j, rowEdge));
+        }
+        visit(context, kEndStrip, 0, 0, 0);
+    }
+}
+
+namespace {
+
+struct GLStripContext {
+    float invN;
+    bool multi;
+};
+
+void EmitGL(void* context, int event, int i, int j, int height)
+{
+    const GLStripContext* c = (const GLStripContext*)context;
+    if (event == Terrain::kBeginStrip) {
+        glBegin(GL_TRIANGLE_STRIP);
+    } else if (event == Terrain::kEndStrip) {
+        glEnd();
+    } else {
+        float s = (float)i * c->invN;
+        float t = -(float)j * c->invN;
+        if (c->multi) {
+            glMultiTexCoord2f(GL_TEXTURE0, s, t);
+            glMultiTexCoord2f(GL_TEXTURE1, s, t);
+        } else {
+            glTexCoord2f(s, t);
+        }
+        glVertex3f((float)i, (float)height, (float)j);
+    }
+}
+
+}  // namespace
+
+void Terrain::Render()
+{
+    glPushMatrix();
+    glTranslatef(_originX, _baseHeight, _originZ);
+    glScalef(_cellSizeX, _heightScale, _cellSizeZ);
+    glCullFace(GL_BACK);
+    glColor3f(1.0f, 1.0f, 1.0f);
+
+    GLuint base = _texture ? _texture->_texID : 0;
+    bool detail = _detailTexture && _showDetail;
+    if (!detail) {
+        glBindTexture(GL_TEXTURE_2D, base);
+    } else {
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, base);
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
+        glBindTexture(GL_TEXTURE_2D, _detailTexture->_texID);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(128.0f, 128.0f, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+    }
+
+    GLStripContext context = {_invMapSize, detail};
+    WalkStrips(false, EmitGL, &context);
+
+    if (_drawUnderside) {
+        glColor3f(0.8f, 0.8f, 0.8f);
+        glCullFace(GL_FRONT);
+        WalkStrips(true, EmitGL, &context);
+    }
+
+    if (detail) {
+        glActiveTexture(GL_TEXTURE1);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glPopMatrix();
+}
+
+void Terrain::MakeList()
+{
+    if (_list != 0 && glIsList(_list))
+        glDeleteLists(_list, 1);
+    _list = glGenLists(1);
+    glNewList(_list, GL_COMPILE);
+    Render();
+    glEndList();
+}
+
+void Terrain::RenderList()
+{
+    glCallList(_list);
+}
+
+void Terrain::ReloadTextures()
+{
+    if (_texture)
+        _texture->Reload();
+    if (_detailTexture)
+        _detailTexture->Reload();
+    MakeList();
+}

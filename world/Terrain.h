@@ -1,0 +1,68 @@
+#pragma once
+#include <cstddef>
+#include <SDL_opengl.h>
+
+#include "core/CVector3.h"
+
+class Texture;
+
+// The landscape: a square grid of 8-bit heights from a raw file, drawn as textured triangle
+// strips every _detailLevel-th sample, with an optional detail texture and an underside bulge.
+class Terrain {
+public:
+    // Height maps larger than this many samples a side are refused.
+    static const int kMaxMapSize = 4097;
+
+    CVector3 _center;           // centre x, centre z, base height
+    unsigned char* _heights;
+    Texture* _texture;
+    Texture* _detailTexture;
+    GLuint _list;
+    float _originX, _originZ;
+    float _baseHeight;
+    float _cellSizeX, _cellSizeZ;
+    float _heightScale;
+    int _mapSize;
+    float _invMapSize;
+    int _detailLevel;
+    char _fileName[64];
+    bool _drawUnderside;
+    bool _showDetail;
+
+    // An empty terrain (draws nothing, every height 0); needs no GL context.
+    Terrain();
+    Terrain(const char* dataFile, const char* textureFile, const char* detailTextureFile,
+            float size, float height, int detailLevel);
+    ~Terrain();
+
+    void Load(const char* dataFile, const char* textureFile, const char* detailTextureFile,
+              float size, float height, int detailLevel);
+    void LoadRawHeightMap();
+    // Takes a copy of a height-map file held in memory; `name` is used in messages.
+    // On refusal prints why and leaves the terrain empty.
+    bool ParseHeightMap(const unsigned char* bytes, size_t length, const char* name);
+    // Scales and placement from the edge length and the height of byte 255.
+    void SetScales(float size, float height);
+
+    float GetSize();
+    void SetCenterPos(float x, float z, float baseHeight);
+    float GetHeightAt(float x, float z);
+
+    void Render();
+    void MakeList();
+    void RenderList();
+    void ReloadTextures();
+
+    // The strips Render sends, without GL: for each strip kBeginStrip, its vertices as
+    // kVertex (grid column i, row j, height in steps) and kEndStrip.
+    enum { kBeginStrip, kVertex, kEndStrip };
+    typedef void (*StripVisitor)(void* context, int event, int i, int j, int height);
+    void WalkStrips(bool underside, StripVisitor visit, void* context) const;
+
+private:
+    bool AdoptHeightMap(unsigned char* bytes, size_t length, const char* name);
+    void FreeHeightMap();
+
+    Terrain(const Terrain&);
+    Terrain& operator=(const Terrain&);
+};
