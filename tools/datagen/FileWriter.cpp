@@ -38,3 +38,11 @@ bool FileWriter::WriteText(const std::string& path, const std::string& text)
 {
     return WriteBytes(path, text.data(), text.size());
 }
+
+std::string FileWriter::InDataDir(const std::string& dataDir, const std::string& gamePath)
+{
+    const std::string prefix = "data/";
+    if (gamePath.compare(0, prefix.size(), prefix) == 0)
+        return dataDir + "/" + gamePath.substr(prefix.size());
+    return dataDir + "/" + gamePath;
+}

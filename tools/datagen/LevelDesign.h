@@ -1,0 +1,26 @@
+#pragma once
+#include "datagen/Color.h"
+
+// What the three worlds share between their height maps, textures, skies and level files.
+struct LevelDesign {
+    int _number;          // 1 … 3
+    const char* _name;    // file stem: "valley", "canyon", "volcano"
+    const char* _heightMap;
+    const char* _texture;
+    const char* _detailTexture;
+    const char* _skyBase; // sky box base name, + "Front.jpg" …
+    const char* _music;
+    int _height;          // world height of byte 255 ("height" key)
+    int _plateauByte;     // byte of the landing plateau: −180 + byte × height / 255 = −20
+    int _detailLevel;
+    float _fogDensity;
+    Color _fogColor;
+    Vec3 _sunDirection;   // towards the sun (or moon), world axes, y up
+    unsigned _seed;
+};
+
+// Terrain edge length in world units: 257 samples of 20 units.
+const int kTerrainSize = 5140;
+const int kMapSide = 257;
+
+const LevelDesign& GetLevelDesign(int number);

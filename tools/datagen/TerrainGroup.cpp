@@ -1,0 +1,537 @@
+// Height maps, base textures and detail textures of the three worlds.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datagen/Color.h"
+#include "datagen/DataGroup.h"
+#include "datagen/FileWriter.h"
+#include "datagen/Image.h"
+#include "datagen/ImageWriter.h"
+#include "datagen/LevelDesign.h"
+#include "datagen/Noise.h"
+#include "datagen/Parallel.h"
+#include "datagen/Random.h"
+
+namespace {
+
+const int N = kMapSide;
+const float kCell = static_cast<float>(kTerrainSize) / kMapSide; // 20 world units
+// Grid coordinate of the world origin: (0 − (−2570)) / 20.
+const float kCentre = 128.5f;
+// Flat within this many cells of the origin (400 units), blended out over the next 14.
+const float kPlateauCells = 20.0f;
+const float kPlateauBlend = 14.0f;
+
+// Heights in world units relative to the landing plateau (y = −20).
+struct HeightField {
+    std::vector<float> _h;
+    HeightField() : _h(N * N, 0.0f) {}
+    float& At(int i, int j) { return _h[i + j * N]; }
+    float At(int i, int j) const { return _h[i + j * N]; }
+    float Sample(float u, float v) const
+    {
+        u = Clamp(u, 0.0f, N - 1.001f);
+        v = Clamp(v, 0.0f, N - 1.001f);
+        int i = static_cast<int>(u), j = static_cast<int>(v);
+        float fu = u - i, fv = v - j;
+        float a = Lerp(At(i, j), At(i + 1, j), fu);
+        float b = Lerp(At(i, j + 1), At(i + 1, j + 1), fu);
+        return Lerp(a, b, fv);
+    }
+};
+
+float CentreDistance(float i, float j)
+{
+    return std::sqrt((i - kCentre) * (i - kCentre) + (j - kCentre) * (j - kCentre));
+}
+
+// 0 on the plateau, 1 where the natural ground takes over.
+float PlateauWeight(float i, float j)
+{
+    return SmoothStep(kPlateauCells, kPlateauCells + kPlateauBlend, CentreDistance(i, j));
+}
+
+// Droplet erosion: each drop runs downhill, picks up soil where it speeds up and drops it
+// where it slows down, which cuts gullies and fills valley floors.
+void Erode(HeightField& field, unsigned seed, int drops, float strength)
+{
+    Random rng(seed);
+    for (int d = 0; d < drops; ++d) {
+        float x = rng.Range(1.0f, N - 2.0f), y = rng.Range(1.0f, N - 2.0f);
+        float dx = 0, dy = 0, speed = 1.0f, water = 1.0f, sediment = 0.0f;
+        for (int step = 0; step < 48; ++step) {
+            int i = static_cast<int>(x), j = static_cast<int>(y);
+            if (i < 1 || j < 1 || i >= N - 2 || j >= N - 2)
+                break;
+            float fx = x - i, fy = y - j;
+            float h00 = field.At(i, j), h10 = field.At(i + 1, j), h01 = field.At(i, j + 1),
+                  h11 = field.At(i + 1, j + 1);
+            float gx = Lerp(h10 - h00, h11 - h01, fy);
+            float gy = Lerp(h01 - h00, h11 - h10, fx);
+            float hHere = Lerp(Lerp(h00, h10, fx), Lerp(h01, h11, fx), fy);
+            dx = dx * 0.3f - gx * 0.7f;
+            dy = dy * 0.3f - gy * 0.7f;
+            float len = std::sqrt(dx * dx + dy * dy);
+            if (len < 1e-4f)
+                break;
+            dx /= len;
+            dy /= len;
+            float nx = x + dx, ny = y + dy;
+            if (nx < 1 || ny < 1 || nx >= N - 2 || ny >= N - 2)
+                break;
+            float hNext = field.Sample(nx, ny);
+            float drop = hHere - hNext;
+            float capacity = std::fmax(drop, 0.05f) * speed * water * 4.0f;
+            float change;
+            if (sediment > capacity || drop < 0) {
+                change = drop < 0 ? std::fmin(-drop, sediment) : (sediment - capacity) * 0.3f;
+                sediment -= change;
+            } else {
+                change = -std::fmin((capacity - sediment) * 0.3f * strength, drop);
+                sediment -= change;
+            }
+            // Spread the change over the four corners of the cell.
+            field.At(i, j) += change * (1 - fx) * (1 - fy);
+            field.At(i + 1, j) += change * fx * (1 - fy);
+            field.At(i, j + 1) += change * (1 - fx) * fy;
+            field.At(i + 1, j + 1) += change * fx * fy;
+            speed = std::sqrt(std::fmax(speed * speed + drop * 0.05f, 0.01f));
+            water *= 0.97f;
+            x = nx;
+            y = ny;
+        }
+    }
+}
+
+// Talus slumping: slopes steeper than maxStep per cell give soil to their lower neighbour.
+void Slump(HeightField& field, float maxStep, int passes)
+{
+    for (int p = 0; p < passes; ++p) {
+        HeightField next = field;
+        for (int j = 1; j < N - 1; ++j)
+            for (int i = 1; i < N - 1; ++i) {
+                const int di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+                for (int k = 0; k < 4; ++k) {
+                    float diff = field.At(i, j) - field.At(i + di[k], j + dj[k]);
+                    if (diff > maxStep) {
+                        float move = (diff - maxStep) * 0.12f;
+                        next.At(i, j) -= move;
+                        next.At(i + di[k], j + dj[k]) += move;
+                    }
+                }
+            }
+        field = next;
+    }
+}
+
+// 0 inside the ±1000 square where shields and power-ups fall (gentle ground only), 1 outside.
+float OuterMask(float x, float z)
+{
+    return SmoothStep(0.40f, 0.52f, std::fmax(std::fabs(x), std::fabs(z)));
+}
+
+// Level 1: rolling meadows in a bowl of snow-capped mountains, a few lakes.
+void ShapeValley(HeightField& f, const Noise& n)
+{
+    ParallelFor(N, [&](int j) {
+        for (int i = 0; i < N; ++i) {
+            float x = (i - kCentre) / kCentre, z = (j - kCentre) / kCentre;
+            float r = std::sqrt(x * x + z * z);
+            float warp = n.Fbm2(x * 2.0f + 7.0f, z * 2.0f - 3.0f, 3) * 0.25f;
+            float hills = n.Fbm2(x * 3.0f + warp, z * 3.0f - warp, 6);
+            float hillAmp = Lerp(45.0f, 220.0f, SmoothStep(0.3f, 0.75f, r));
+            float ridge = n.Ridged2(x * 2.2f + warp * 2.0f, z * 2.2f, 6);
+            float mountainMask = SmoothStep(0.55f, 1.05f, r + 0.25f * n.Fbm2(x * 1.5f + 11.0f, z * 1.5f, 3));
+            float h = hills * hillAmp + 35.0f * SmoothStep(0.2f, 0.6f, r);
+            h += mountainMask * OuterMask(x, z) * (std::pow(ridge, 1.4f) * 1050.0f + 80.0f);
+            // Hollows for lakes to the north-west and south-east of the camp.
+            float lake1 = std::exp(-((x + 0.42f) * (x + 0.42f) + (z + 0.30f) * (z + 0.30f)) / 0.012f);
+            float lake2 = std::exp(-((x - 0.30f) * (x - 0.30f) + (z - 0.48f) * (z - 0.48f)) / 0.008f);
+            h -= (lake1 + lake2) * 90.0f;
+            f.At(i, j) = h;
+        }
+    });
+}
+
+// Level 2: a canyon floor of sand between stepped red mesas, cut by dry washes.
+void ShapeCanyon(HeightField& f, const Noise& n)
+{
+    ParallelFor(N, [&](int j) {
+        for (int i = 0; i < N; ++i) {
+            float x = (i - kCentre) / kCentre, z = (j - kCentre) / kCentre;
+            float r = std::sqrt(x * x + z * z);
+            float warp = n.Fbm2(x * 1.7f - 5.0f, z * 1.7f + 2.0f, 3) * 0.35f;
+            float mesa = n.Fbm2(x * 2.4f + warp, z * 2.4f - warp, 5) * 0.5f + 0.5f;
+            mesa = mesa * SmoothStep(0.3f, 0.62f, r) + SmoothStep(0.45f, 0.95f, r) * 0.45f - 0.12f;
+            // Terraces: flat tops, steep walls with a soft lip.
+            float levels = Clamp(mesa, 0.0f, 1.2f) * 4.0f;
+            float step = std::floor(levels);
+            float frac = levels - step;
+            float terraced = step + SmoothStep(0.72f, 0.95f, frac);
+            float h = terraced * 150.0f * OuterMask(x, z);
+            // Dunes on the canyon floor.
+            h += (n.Fbm2(x * 9.0f, z * 4.0f + warp, 4) * 0.5f + 0.5f) * 28.0f;
+            // Washes: narrow winding channels where a ridged noise peaks.
+            float channel = 1.0f - std::fabs(n.Perlin2(x * 2.2f + warp, z * 2.2f - 13.0f));
+            h -= SmoothStep(0.88f, 0.99f, channel) * 70.0f * OuterMask(x, z);
+            f.At(i, j) = h - 20.0f;
+        }
+    });
+}
+
+// Level 3: black basalt flats, jagged ridges, a smoking volcano and lava in the lowlands.
+void ShapeVolcano(HeightField& f, const Noise& n)
+{
+    ParallelFor(N, [&](int j) {
+        for (int i = 0; i < N; ++i) {
+            float x = (i - kCentre) / kCentre, z = (j - kCentre) / kCentre;
+            float r = std::sqrt(x * x + z * z);
+            float warp = n.Fbm2(x * 2.5f + 1.0f, z * 2.5f + 4.0f, 3) * 0.3f;
+            float ridges = n.Ridged2(x * 3.0f + warp, z * 3.0f - warp, 7, 2.1f, 0.55f);
+            float rough = n.Fbm2(x * 6.0f, z * 6.0f, 5);
+            float mask = SmoothStep(0.35f, 0.85f, r + 0.2f * n.Fbm2(x * 1.3f - 9.0f, z * 1.3f, 3));
+            float h = rough * 30.0f + mask * OuterMask(x, z) * (std::pow(ridges, 2.0f) * 900.0f - 60.0f);
+            // The volcano: a cone with a crater, far to the north-west.
+            float vx = x + 0.70f, vz = z - 0.68f;
+            float vr = std::sqrt(vx * vx + vz * vz);
+            float cone = std::fmax(0.0f, 1.0f - vr / 0.36f);
+            h += std::pow(cone, 1.6f) * 1250.0f;
+            h -= SmoothStep(0.05f, 0.0f, vr) * 260.0f;
+            // Lava basins between the flats and the ridges.
+            float basin = std::exp(-((x - 0.62f) * (x - 0.62f) + (z + 0.05f) * (z + 0.05f)) / 0.02f) +
+                          std::exp(-((x + 0.05f) * (x + 0.05f) + (z + 0.66f) * (z + 0.66f)) / 0.015f);
+            h -= basin * 170.0f;
+            f.At(i, j) = h;
+        }
+    });
+}
+
+void FlattenPlateau(HeightField& f, float innerScale)
+{
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            float w = PlateauWeight(static_cast<float>(i), static_cast<float>(j));
+            f.At(i, j) *= w;
+        }
+    // Gentle ground within ±1000 units: squeeze the heights there towards the plateau.
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            float d = std::fmax(std::fabs(i - kCentre), std::fabs(j - kCentre));
+            float s = Lerp(innerScale, 1.0f, SmoothStep(45.0f, 62.0f, d));
+            f.At(i, j) *= s;
+        }
+}
+
+// Bytes of the raw file, and the field set to exactly what the bytes say.
+std::vector<unsigned char> Quantise(HeightField& f, const LevelDesign& level)
+{
+    float scale = level._height / 255.0f;
+    std::vector<unsigned char> bytes(N * N);
+    for (int k = 0; k < N * N; ++k) {
+        float b = level._plateauByte + f._h[k] / scale;
+        int v = static_cast<int>(std::lround(b));
+        v = v < 0 ? 0 : (v > 255 ? 255 : v);
+        bytes[k] = static_cast<unsigned char>(v);
+    }
+    // The plateau is flat to the byte.
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i)
+            if (CentreDistance(static_cast<float>(i), static_cast<float>(j)) <= kPlateauCells + 1.0f)
+                bytes[i + j * N] = static_cast<unsigned char>(level._plateauByte);
+    for (int k = 0; k < N * N; ++k) {
+        float exact = (bytes[k] - level._plateauByte) * scale;
+        // Keep the smooth field for shading, but never more than half a step from the bytes.
+        f._h[k] = Clamp(f._h[k], exact - scale * 0.5f, exact + scale * 0.5f);
+    }
+    return bytes;
+}
+
+// Light reaching each grid point: 1 in the open, towards 0 in the shadow of a ridge.
+std::vector<float> SunShadow(const HeightField& f, const Vec3& sun)
+{
+    std::vector<float> light(N * N, 1.0f);
+    float horiz = std::sqrt(sun._x * sun._x + sun._z * sun._z);
+    float sx = sun._x / horiz, sz = sun._z / horiz;
+    float rise = kCell * sun._y / horiz; // ray climb per cell travelled
+    ParallelFor(N, [&](int j) {
+        for (int i = 0; i < N; ++i) {
+            float h0 = f.At(i, j) + 2.0f, worst = 0.0f;
+            for (int s = 1; s < 160; ++s) {
+                float u = i + sx * s, v = j + sz * s;
+                if (u < 0 || v < 0 || u > N - 1 || v > N - 1)
+                    break;
+                float above = f.Sample(u, v) - (h0 + rise * s);
+                if (above > worst)
+                    worst = above;
+            }
+            light[i + j * N] = 1.0f - SmoothStep(0.0f, 40.0f, worst);
+        }
+    });
+    return light;
+}
+
+// Cavities (lower than their surroundings) come out darker: cheap ambient occlusion.
+std::vector<float> Cavity(const HeightField& f)
+{
+    std::vector<float> cav(N * N, 0.0f);
+    const int R = 4;
+    ParallelFor(N, [&](int j) {
+        for (int i = 0; i < N; ++i) {
+            float sum = 0.0f;
+            int count = 0;
+            for (int dj = -R; dj <= R; ++dj)
+                for (int di = -R; di <= R; ++di) {
+                    int a = i + di, b = j + dj;
+                    if (a < 0 || b < 0 || a >= N || b >= N)
+                        continue;
+                    sum += f.At(a, b);
+                    ++count;
+                }
+            cav[i + j * N] = f.At(i, j) - sum / count;
+        }
+    });
+    return cav;
+}
+
+float SampleGrid(const std::vector<float>& g, float u, float v)
+{
+    u = Clamp(u, 0.0f, N - 1.001f);
+    v = Clamp(v, 0.0f, N - 1.001f);
+    int i = static_cast<int>(u), j = static_cast<int>(v);
+    float fu = u - i, fv = v - j;
+    float a = Lerp(g[i + j * N], g[i + 1 + j * N], fu);
+    float b = Lerp(g[i + (j + 1) * N], g[i + 1 + (j + 1) * N], fu);
+    return Lerp(a, b, fv);
+}
+
+struct Surface {
+    float _height; // world units above the plateau
+    float _slope;  // 0 flat … 1 vertical
+    Vec3 _normal;
+    float _x, _z;  // world position
+    float _cavity;
+    float _plateau; // 1 on the landing plateau
+};
+
+Color PaintValley(const Surface& s, const Noise& n)
+{
+    float x = s._x * 0.01f, z = s._z * 0.01f;
+    float patch = n.Fbm2(x * 0.35f, z * 0.35f, 5) * 0.5f + 0.5f;
+    float grain = n.Fbm2(x * 4.0f, z * 4.0f, 3);
+    Color grassA = Rgb(86, 118, 48), grassB = Rgb(128, 140, 64), grassC = Rgb(56, 84, 40);
+    Color grass = Mix(Mix(grassC, grassA, SmoothStep(0.2f, 0.55f, patch)), grassB, SmoothStep(0.55f, 0.85f, patch));
+    grass = grass.Scaled(0.9f + 0.2f * grain);
+    // Wild flowers: tiny warm specks on the meadows.
+    float speck = n.Perlin2(x * 22.0f, z * 22.0f);
+    if (speck > 0.55f && patch > 0.45f)
+        grass = Mix(grass, Rgb(214, 196, 92), 0.5f);
+    Color dirt = Mix(Rgb(118, 96, 66), Rgb(92, 78, 58), grain * 0.5f + 0.5f);
+    Color rock = Mix(Rgb(112, 108, 100), Rgb(84, 80, 76), n.Fbm2(x * 1.5f, z * 6.0f, 4) * 0.5f + 0.5f);
+    Color snow = Mix(Rgb(236, 240, 246), Rgb(206, 214, 228), grain * 0.5f + 0.5f);
+    Color water = Mix(Rgb(40, 78, 104), Rgb(62, 104, 128), patch);
+
+    float edgeNoise = n.Fbm2(x * 0.8f, z * 0.8f, 4) * 40.0f;
+    Color c = grass;
+    c = Mix(c, dirt, SmoothStep(0.28f, 0.42f, s._slope + grain * 0.05f));
+    c = Mix(c, rock, SmoothStep(0.40f, 0.55f, s._slope + grain * 0.06f) + SmoothStep(420.0f, 520.0f, s._height + edgeNoise) * 0.6f);
+    float snowLine = SmoothStep(560.0f, 640.0f, s._height + edgeNoise * 2.0f) * (1.0f - SmoothStep(0.55f, 0.75f, s._slope));
+    c = Mix(c, snow, snowLine);
+    // Lakes lie flat in the hollows below the valley floor.
+    c = Mix(c, water, SmoothStep(-48.0f, -58.0f, s._height));
+    // Trampled ground and a landing circle at the camp.
+    float r = std::sqrt(s._x * s._x + s._z * s._z);
+    c = Mix(c, Mix(dirt, Rgb(150, 140, 120), 0.4f), s._plateau * (0.3f + 0.25f * grain));
+    float ring = SmoothStep(8.0f, 2.0f, std::fabs(r - 250.0f));
+    c = Mix(c, Rgb(200, 190, 160), ring * 0.6f * s._plateau);
+    return c;
+}
+
+Color PaintCanyon(const Surface& s, const Noise& n)
+{
+    float x = s._x * 0.01f, z = s._z * 0.01f;
+    float grain = n.Fbm2(x * 5.0f, z * 5.0f, 3);
+    float ripple = std::sin((x * 7.0f + n.Fbm2(x, z, 3) * 4.0f) * 3.0f) * 0.5f + 0.5f;
+    Color sand = Mix(Rgb(214, 164, 104), Rgb(196, 138, 84), ripple * 0.6f + grain * 0.2f);
+    // Rock strata: colour bands by height, wavy through noise.
+    float band = s._height * 0.045f + n.Fbm2(x * 0.6f, z * 0.6f, 3) * 2.0f;
+    float b1 = std::sin(band) * 0.5f + 0.5f, b2 = std::sin(band * 2.7f + 1.0f) * 0.5f + 0.5f;
+    Color rock = Mix(Rgb(150, 64, 38), Rgb(186, 98, 56), b1);
+    rock = Mix(rock, Rgb(112, 52, 36), b2 * 0.5f);
+    rock = Mix(rock, Rgb(214, 170, 120), SmoothStep(0.85f, 0.95f, b2) * 0.6f);
+    rock = rock.Scaled(0.9f + 0.15f * grain);
+    Color top = Mix(Rgb(168, 92, 54), Rgb(140, 86, 56), grain * 0.5f + 0.5f);
+    // Dry scrub on the mesa tops and the floor.
+    float scrub = n.Perlin2(x * 18.0f, z * 18.0f);
+    Color c = sand;
+    c = Mix(c, top, SmoothStep(120.0f, 150.0f, s._height));
+    c = Mix(c, rock, SmoothStep(0.22f, 0.40f, s._slope + grain * 0.05f));
+    if (scrub > 0.5f && s._slope < 0.25f)
+        c = Mix(c, Rgb(96, 92, 50), 0.45f);
+    // Dark wash beds.
+    c = Mix(c, Rgb(150, 110, 76), SmoothStep(-40.0f, -70.0f, s._height) * 0.7f);
+    float r = std::sqrt(s._x * s._x + s._z * s._z);
+    c = Mix(c, Mix(sand, Rgb(120, 110, 100), 0.35f), s._plateau * 0.7f);
+    float ring = SmoothStep(8.0f, 2.0f, std::fabs(r - 250.0f));
+    c = Mix(c, Rgb(230, 200, 150), ring * 0.5f * s._plateau);
+    return c;
+}
+
+Color PaintVolcano(const Surface& s, const Noise& n, float* glow)
+{
+    float x = s._x * 0.01f, z = s._z * 0.01f;
+    float grain = n.Fbm2(x * 5.0f, z * 5.0f, 3);
+    Color basalt = Mix(Rgb(46, 42, 44), Rgb(30, 28, 32), n.Fbm2(x * 1.2f, z * 1.2f, 4) * 0.5f + 0.5f);
+    basalt = basalt.Scaled(0.85f + 0.3f * grain);
+    Color ash = Mix(Rgb(92, 88, 90), Rgb(70, 66, 70), grain * 0.5f + 0.5f);
+    Color ice = Mix(Rgb(170, 190, 210), Rgb(130, 150, 180), grain * 0.5f + 0.5f);
+    Color c = Mix(basalt, ash, SmoothStep(0.35f, 0.1f, s._slope) * 0.55f * (n.Fbm2(x * 0.5f, z * 0.5f, 3) * 0.5f + 0.5f));
+    // Frost on the high crests.
+    c = Mix(c, ice, SmoothStep(520.0f, 640.0f, s._height) * SmoothStep(0.6f, 0.3f, s._slope));
+    // Lava: the basins, cracks in the flats and the crater.
+    float crack = 1.0f - std::fabs(n.Fbm2(x * 0.45f, z * 0.45f, 3));
+    float lava = SmoothStep(-55.0f, -75.0f, s._height);
+    lava = std::fmax(lava, SmoothStep(0.975f, 0.995f, crack) * SmoothStep(0.35f, 0.1f, s._slope) *
+                               (1.0f - s._plateau));
+    float vx = s._x + 0.70f * 2570.0f, vz = s._z - 0.68f * 2570.0f;
+    lava = std::fmax(lava, SmoothStep(140.0f, 90.0f, std::sqrt(vx * vx + vz * vz)));
+    float heat = n.Fbm2(x * 2.0f, z * 2.0f, 4) * 0.5f + 0.5f;
+    Color molten = Mix(Rgb(190, 40, 8), Rgb(255, 170, 40), heat);
+    *glow = lava;
+    c = Mix(c, Mix(Rgb(60, 22, 14), molten, SmoothStep(0.2f, 0.9f, lava)), SmoothStep(0.0f, 0.4f, lava));
+    float r = std::sqrt(s._x * s._x + s._z * s._z);
+    c = Mix(c, Rgb(64, 62, 66), s._plateau * 0.6f);
+    float ring = SmoothStep(8.0f, 2.0f, std::fabs(r - 250.0f));
+    c = Mix(c, Rgb(110, 140, 170), ring * 0.6f * s._plateau);
+    return c;
+}
+
+// The base texture: each pixel samples the field where the terrain's texture coordinates put
+// it (s = i / N, t = −j / N, and a JPEG's top row lies at t = 0).
+Image PaintBase(const HeightField& f, const LevelDesign& level, const Noise& n)
+{
+    const int S = 1024;
+    Image img(S, S, 3);
+    std::vector<float> shadow = SunShadow(f, level._sunDirection);
+    std::vector<float> cavity = Cavity(f);
+    Vec3 sun = level._sunDirection.Normalized();
+    Color sunColour, ambient;
+    switch (level._number) {
+    case 1: sunColour = Rgb(255, 246, 226); ambient = Rgb(120, 140, 170); break;
+    case 2: sunColour = Rgb(255, 190, 130); ambient = Rgb(120, 90, 110); break;
+    default: sunColour = Rgb(160, 180, 230); ambient = Rgb(96, 84, 110); break;
+    }
+    ParallelFor(S, [&](int py) {
+        for (int px = 0; px < S; ++px) {
+            float u = (px + 0.5f) / S * N;
+            float v = N * (1.0f - (py + 0.5f) / S);
+            Surface s;
+            s._height = f.Sample(u, v);
+            float dx = (f.Sample(u + 0.5f, v) - f.Sample(u - 0.5f, v)) / kCell;
+            float dz = (f.Sample(u, v + 0.5f) - f.Sample(u, v - 0.5f)) / kCell;
+            s._normal = Vec3(-dx, 1.0f, -dz).Normalized();
+            s._slope = 1.0f - s._normal._y;
+            s._slope = Saturate(std::sqrt(dx * dx + dz * dz) * 0.6f);
+            s._x = -kTerrainSize * 0.5f + u * kCell;
+            s._z = -kTerrainSize * 0.5f + v * kCell;
+            s._cavity = SampleGrid(cavity, u, v);
+            s._plateau = 1.0f - PlateauWeight(u, v);
+            float glow = 0.0f;
+            Color albedo;
+            if (level._number == 1)
+                albedo = PaintValley(s, n);
+            else if (level._number == 2)
+                albedo = PaintCanyon(s, n);
+            else
+                albedo = PaintVolcano(s, n, &glow);
+            float diffuse = std::fmax(0.0f, s._normal.Dot(sun)) * SampleGrid(shadow, u, v);
+            float occlusion = Clamp(1.0f + s._cavity * 0.012f, 0.55f, 1.15f);
+            Color light = (ambient * 0.55f + sunColour * (diffuse * 0.95f)) * occlusion;
+            Color c = albedo.Times(light) * 1.25f;
+            // Molten rock shines by itself.
+            c = Mix(c, albedo * 1.1f, SmoothStep(0.3f, 0.9f, glow));
+            // Fine grain so that no area is ever a flat colour.
+            float g = (Noise::Hash(static_cast<uint32_t>(px), static_cast<uint32_t>(py), level._seed) - 0.5f) * 0.05f;
+            c = c + Color(g, g, g, 0);
+            img.Set(px, py, c);
+        }
+    });
+    return img;
+}
+
+// The detail texture: tileable grain of mean 0.5, since the detail pass computes base × detail × 2.
+Image PaintDetail(const LevelDesign& level, const Noise& n)
+{
+    const int S = 256;
+    Image img(S, S, 3);
+    std::vector<float> value(S * S);
+    ParallelFor(S, [&](int y) {
+        for (int x = 0; x < S; ++x) {
+            float fx = x / 32.0f, fy = y / 32.0f; // period 8 at the first octave
+            float v;
+            if (level._number == 1) {
+                // Grass: short streaks and clumps.
+                float clump = n.Fbm2Tiled(fx, fy, 4, 8);
+                float blades = n.Fbm2Tiled(fx * 4.0f, fy, 3, 32);
+                v = clump * 0.5f + blades * 0.5f;
+            } else if (level._number == 2) {
+                // Sand: wind ripples over fine grain.
+                float warp = n.Fbm2Tiled(fx, fy, 3, 8);
+                float ripples = std::sin((y / static_cast<float>(S) * 24.0f + warp * 1.5f) * 6.2831853f);
+                v = ripples * 0.35f + n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 4, 16) * 0.5f;
+            } else {
+                // Basalt: cells with cracks between them.
+                float cells = n.Cells2Tiled(x / 32.0f, y / 32.0f, 8);
+                v = SmoothStep(0.0f, 0.5f, cells) - 0.5f + n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 4, 16) * 0.6f;
+            }
+            float speck = Noise::Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), level._seed + 5u) - 0.5f;
+            value[x + y * S] = v + speck * 0.25f;
+        }
+    });
+    double mean = 0.0, var = 0.0;
+    for (float v : value)
+        mean += v;
+    mean /= value.size();
+    for (float v : value)
+        var += (v - mean) * (v - mean);
+    float sd = static_cast<float>(std::sqrt(var / value.size()));
+    // Centre on 0.5 with a spread that shows grain without blowing out the base texture.
+    for (int k = 0; k < S * S; ++k) {
+        float g = 0.5f + (value[k] - static_cast<float>(mean)) / sd * 0.09f;
+        g = Clamp(g, 0.2f, 0.8f);
+        img.Set(k % S, k / S, Color(g, g, g));
+    }
+    return img;
+}
+
+void GenerateTerrain(const std::string& dataDir)
+{
+    for (int number = 1; number <= 3; ++number) {
+        const LevelDesign& level = GetLevelDesign(number);
+        Noise noise(level._seed);
+        HeightField field;
+        if (number == 1) {
+            ShapeValley(field, noise);
+            Erode(field, level._seed, 30000, 1.0f);
+            Slump(field, 60.0f, 3);
+        } else if (number == 2) {
+            ShapeCanyon(field, noise);
+            Erode(field, level._seed, 12000, 0.5f);
+        } else {
+            ShapeVolcano(field, noise);
+            Erode(field, level._seed, 25000, 0.8f);
+        }
+        FlattenPlateau(field, number == 2 ? 0.7f : 0.8f);
+        std::vector<unsigned char> bytes = Quantise(field, level);
+        FileWriter::WriteBytes(FileWriter::InDataDir(dataDir, level._heightMap), bytes.data(), bytes.size());
+        Image base = PaintBase(field, level, noise);
+        ImageWriter::WriteJPEG(FileWriter::InDataDir(dataDir, level._texture), base, 90);
+        Image detail = PaintDetail(level, noise);
+        ImageWriter::WriteJPEG(FileWriter::InDataDir(dataDir, level._detailTexture), detail, 92);
+    }
+}
+
+DataGroup terrainGroup("terrain", 10, GenerateTerrain);
+
+} // namespace
