@@ -8,7 +8,7 @@
 // (origin top left, y down). One display list per glyph.
 class CFont {
 public:
-    static const int kMaxChars = 224;
+    static constexpr int kMaxChars = 224;
 
     // One glyph row of the metrics file.
     struct GlyphRow {

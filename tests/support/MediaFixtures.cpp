@@ -153,3 +153,23 @@ bool WriteText(const std::string& path, const std::string& text)
 }
 
 }  // namespace MediaFixtures
+
+namespace MediaFixtures {
+
+std::string FontMetrics(int count, int height, int width, int padding, int aWidth, int aPadding)
+{
+    std::string text = "chars = " + std::to_string(count) + "\nchar_height = " +
+                       std::to_string(height) + "\ncod\ty\tx\twdt\tpadding\n===\t=\t=\t===\t=======\n";
+    for (int i = 1; i <= count; i++) {
+        int w = width, p = padding;
+        if (i == 65 && aWidth >= 0) {
+            w = aWidth;
+            p = aPadding;
+        }
+        text += std::to_string(32 + i) + "\t0\t" + std::to_string(1 + (i - 1) * width) + "\t" +
+                std::to_string(w) + "\t" + std::to_string(p) + "\n";
+    }
+    return text;
+}
+
+}  // namespace MediaFixtures

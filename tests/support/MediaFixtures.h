@@ -23,3 +23,13 @@ bool WriteFile(const std::string& path, const Bytes& bytes);
 bool WriteText(const std::string& path, const std::string& text);
 
 }  // namespace MediaFixtures
+
+namespace MediaFixtures {
+
+// Metrics text of a font: rows for codes 33 ... 32 + count, glyph i (from 1) at
+// y = row, x = 1 + (i - 1) * width, of the given width and padding; the letter a
+// (row 65) gets aWidth and aPadding when the font reaches it.
+std::string FontMetrics(int count, int height, int width, int padding, int aWidth = -1,
+                        int aPadding = -1);
+
+}  // namespace MediaFixtures

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "media/CFont.h"
+#include "media/Texture.h"
+#include "support/MediaFixtures.h"
+
+using MediaFixtures::Bytes;
+
+// Every cut of a valid TGA, and every value of every header byte, reads in bounds.
+TEST(MediaSan, TGACutsAndHeaderBytesStayInBounds)
+{
+    Bytes pixels(3 * 2 * 4);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = (unsigned char)i;
+    Bytes good = MediaFixtures::MakeTGA(3, 2, 32, pixels, 3);
+    testing::internal::CaptureStderr();
+    for (size_t n = 0; n <= good.size(); n++) {
+        Bytes cut(good.begin(), good.begin() + n);
+        cut.shrink_to_fit();
+        Texture t;
+        EXPECT_EQ(n == good.size(), t.ParseTGA(cut.data(), cut.size(), "cut.tga")) << n;
+    }
+    for (size_t at = 0; at < 18; at++) {
+        for (int v = 0; v < 256; v++) {
+            Bytes b = good;
+            b[at] = (unsigned char)v;
+            Texture t;
+            if (t.ParseTGA(b.data(), b.size(), "flip.tga")) {
+                size_t need = 18 + b[0] + (size_t)t._width * t._height * (t._bpp / 8);
+                EXPECT_LE(need, b.size()) << at << "=" << v;
+            }
+        }
+    }
+    // Absurd sizes with hardly any data.
+    for (int depth : {24, 32}) {
+        Bytes huge = MediaFixtures::MakeTGA(65535, 65535, depth, Bytes(100, 1), 255);
+        Texture t;
+        EXPECT_FALSE(t.ParseTGA(huge.data(), huge.size(), "huge.tga"));
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+// Cut and mangled metrics files parse in bounds; counts beyond the table are refused.
+TEST(MediaSan, FontMetricsCutsAndCountsStayInBounds)
+{
+    std::string good = MediaFixtures::FontMetrics(94, 24, 14, 1, 10, 2);
+    testing::internal::CaptureStderr();
+    CFont font("", 0);
+    for (size_t n = 0; n <= good.size(); n += 3) {
+        std::string cut = good.substr(0, n);
+        CFont::Metrics m;
+        if (CFont::ParseMetrics(cut.c_str(), "cut.dat", &m)) {
+            font.SetAdvances(m);
+            EXPECT_GE(font._numChars, 1);
+            EXPECT_LE(font._numChars, CFont::kMaxChars);
+            EXPECT_GE(font.TextWidth("\x01\x7f\xff~ Aa"), -1000000);
+        }
+    }
+    const char* counts[] = {"chars = 225", "chars = 2147483647", "chars = -2147483648",
+                            "chars = 99999999999999999999", "chars = 0x7fffffff",
+                            "chars = 224\nchar_height = 99999999999999999999"};
+    for (const char* c : counts) {
+        std::string text = std::string(c) + "\nchar_height = 8\n";
+        CFont::Metrics m;
+        bool ok = CFont::ParseMetrics(text.c_str(), "count.dat", &m);
+        if (ok) {
+            EXPECT_LE(m.numChars, CFont::kMaxChars) << c;
+            font.SetAdvances(m);
+        }
+    }
+    font.SetAdvances(CFont::Metrics{});
+    EXPECT_EQ(0, font.TextWidth("all bytes \x80\xff"));
+    testing::internal::GetCapturedStderr();
+}
