@@ -1,0 +1,112 @@
+#include "media/Music.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+
+Music::Music(const char* fileName) : _music(nullptr), _loops(-1), _volume(1.0f)
+{
+    _fileName[0] = '\0';
+    Load(fileName, -1);
+}
+
+Music::~Music()
+{
+    if (_music != nullptr)
+        Mix_FreeMusic(_music);
+}
+
+int Music::MixerVolume(float v)
+{
+    return (int)(v * 128.0f);
+}
+
+bool Music::MixerOpen()
+{
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
+static bool FileExists(const char* fileName)
+{
+    FILE* file = std::fopen(fileName, "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+void Music::Load(const char* fileName, int loops)
+{
+    if (fileName == nullptr)
+        fileName = "";
+    if (_music != nullptr) {
+        Mix_FreeMusic(_music);
+        _music = nullptr;
+    }
+    // Without an audio device the game plays silently: only a missing file is an error then.
+    bool loaded = MixerOpen() ? (_music = Mix_LoadMUS(fileName)) != nullptr : FileExists(fileName);
+    if (!loaded) {
+        Mix_CloseAudio();
+        SDL_Quit();
+        std::printf("Error: No se puede abrir el archivo %s\n", fileName);
+        std::exit(1);
+    }
+    std::snprintf(_fileName, sizeof(_fileName), "%s", fileName);
+    _loops = loops;
+    _volume = 1.0f;
+}
+
+void Music::Play()
+{
+    if (_music != nullptr && Mix_PlayingMusic() == 0)
+        Mix_PlayMusic(_music, _loops);
+}
+
+void Music::Pause()
+{
+    if (Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0)
+        Mix_PauseMusic();
+}
+
+void Music::Resume()
+{
+    if (Mix_PausedMusic() != 0)
+        Mix_ResumeMusic();
+}
+
+void Music::FadeIn(int ms)
+{
+    if (_music != nullptr && Mix_PlayingMusic() == 0)
+        Mix_FadeInMusic(_music, _loops, ms);
+}
+
+void Music::FadeOut(int ms)
+{
+    if (Mix_PlayingMusic() != 0)
+        Mix_FadeOutMusic(ms);
+}
+
+bool Music::isPlaying()
+{
+    return Mix_PlayingMusic() != 0;
+}
+
+bool Music::isPaused()
+{
+    return Mix_PausedMusic() != 0;
+}
+
+void Music::SetVolume(float v)
+{
+    Mix_VolumeMusic(MixerVolume(v));
+    _volume = v;
+}
+
+void Music::PlayWithVolume(float v)
+{
+    SetVolume(v);
+    if (_music != nullptr)
+        Mix_PlayMusic(_music, 0);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <SDL_mixer.h>
+
+// One streamed background track over SDL_mixer's single music stream.
+class Music {
+public:
+    Mix_Music* _music;
+    int _loops;          // -1 plays forever
+    float _volume;
+    char _fileName[64];
+
+    explicit Music(const char* fileName);
+    ~Music();
+
+    // A file that cannot be loaded ends the program (status 1).
+    void Load(const char* fileName, int loops);
+    void Play();
+    void Pause();
+    void Resume();
+    void FadeIn(int ms);
+    void FadeOut(int ms);
+    bool isPlaying();
+    bool isPaused();
+    void SetVolume(float v);
+    void PlayWithVolume(float v);
+
+    // Mixer volume of v in 0 ... 1: (int)(v x 128).
+    static int MixerVolume(float v);
+    // Whether the audio device is open.
+    static bool MixerOpen();
+
+private:
+    Music(const Music&);
+    Music& operator=(const Music&);
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <SDL_mixer.h>
+
+// One sound-effect sample, played on a mixer channel at its own volume times the global one.
+class SoundFX {
+public:
+    Mix_Chunk* _chunk;
+    int _channel;        // -1: the first free channel
+    float _volume;
+    char _fileName[64];
+
+    // Master factor of every effect, applied when a sample's volume is next set.
+    static float _globalVolume;
+
+    explicit SoundFX(const char* fileName);
+    ~SoundFX();
+
+    // A file that cannot be loaded ends the program (status 1).
+    void Load(const char* fileName, int channel);
+    void Play();
+    void PlayWithVolume(float v);
+    void PlayWithVolume(float v, int channel);
+    void SetVolume(float v);
+
+    // Mixer volume of an effect at v: (int)(v x _globalVolume x 128).
+    static int MixerVolume(float v);
+
+private:
+    SoundFX(const SoundFX&);
+    SoundFX& operator=(const SoundFX&);
+};
