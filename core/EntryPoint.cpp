@@ -1,8 +1,15 @@
-#include <cstdio>
+#include <SDL.h>
 
-// Replaced by the game driver.
+#include "core/Game.h"
+
 int SDL_main(int argc, char** argv)
 {
-    std::printf("Brelix\n");
-    return 0;
+    int result;
+    {
+        Game game;
+        result = game.Init();
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+        SDL_Quit();
+    }
+    return result;
 }

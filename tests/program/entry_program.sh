@@ -1,5 +1,83 @@
 #!/usr/bin/env bash
-# The real binary starts and ends with status 0.
+# The real binary under X: a window titled "Brelix"; SIGTERM ends it with status 0 and
+# the preferences file with its thirteen keys; a second run reads that file back.
 set -u
-brelix=$1
-"$brelix"
+brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+build=$(cd "$2" && pwd)
+cd "$build"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-entry.XXXXXX")
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME="$work/config"
+prefs="$XDG_CONFIG_HOME/brelix/Brelix3.pref"
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# Starts the game (output into $work/$1.out), waits for its window, asks it to quit.
+run_once() {
+  local name=$1
+  shift
+  env "$@" "$brelix" >"$work/$name.out" 2>&1 &
+  pid=$!
+  if ! timeout 30 xdotool search --sync --name '^Brelix$' >"$work/$name.windows" 2>&1; then
+    fail "$name: no window titled Brelix"
+  fi
+  window=$(head -n 1 "$work/$name.windows")
+  geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p')
+  kill -TERM "$pid"
+  status=0
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$name: still running 10 s after SIGTERM"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "$name: exit status $status"
+  echo "--- $name (window $geometry, status $status)"
+  cat "$work/$name.out"
+}
+
+keys="resolution display sky terraindetail fog fpsdisplay music soundfx invertaxis difficulty currentscore topscore keys"
+
+run_once first
+grep -qxF "archivo $prefs vacio" "$work/first.out" || fail "first run: no 'archivo $prefs vacio'"
+[ "$(grep -c '^new key:' "$work/first.out")" -eq 13 ] || fail "first run: not thirteen new keys"
+grep -qxF "modified key:topscore value:0" "$work/first.out" || fail "first run: topscore not written on quit"
+grep -qxF "Checking visible screen area..." "$work/first.out" || fail "first run: desktop size not measured"
+if [ -f "$prefs" ]; then
+  [ "$(awk '{print $1}' "$prefs" | tr '\n' ' ')" = "$keys " ] || fail "keys in the file: $(cat "$prefs")"
+  grep -qxF "currentscore = 0" "$prefs" || fail "currentscore not 0"
+  [ "$(stat -c %a "$XDG_CONFIG_HOME/brelix")" = 700 ] || fail "preferences folder not for the user alone"
+else
+  fail "no preferences file $prefs"
+fi
+
+# The second run starts elsewhere: the data folder beside the program is found.
+cd "$work"
+run_once second
+cd "$build"
+grep -qxF "archivo $prefs NO vacio" "$work/second.out" || fail "second run: file not read back"
+grep -q '^new key:' "$work/second.out" && fail "second run: keys created again"
+grep -q "^Data folder: .*/data$" "$work/second.out" || fail "second run: data folder not entered"
+
+# A window of the largest mode, a stored index past the list, a smaller desktop,
+# no usable audio device.
+printf 'resolution = 99\ndisplay = 0\ntopscore = 1234\n' >"$prefs"
+run_once clamped BRELIX_SCREEN_MAX=900,700 SDL_AUDIODRIVER=nosuchdriver
+[ "$geometry" = "900x700" ] || fail "clamped window is $geometry, not 900x700"
+grep -q "^Mode 99 is not among the [0-9]* modes; using mode " "$work/clamped.out" || fail "mode 99 not reported"
+[ "$(grep -c "Couldn't set 44100 Hz 16-bit audio" "$work/clamped.out")" -eq 1 ] || fail "audio failure not said once"
+grep -qxF "topscore = 1234" "$prefs" || fail "top score lost"
+grep -qF "Checking visible screen area" "$work/clamped.out" && fail "BRELIX_SCREEN_MAX of the user replaced"
+
+exit $failed

@@ -1,0 +1,8 @@
+#pragma once
+
+// One buffer swap per display refresh. SDL 1.2 takes the request as a GL attribute,
+// so it applies to the next video mode set (Screen::Resize asks for it every time).
+class SwapInterval {
+public:
+    static void RequestOnePerRefresh();
+};

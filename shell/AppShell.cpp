@@ -1,0 +1,143 @@
+#include "shell/AppShell.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/QuitRequest.h"
+
+int gArgc = 0;
+char** gArgv = NULL;
+int gFinderLaunch = 0;
+
+// A window's title bar, kept free below the desktop's height.
+static const int kTitleBarHeight = 22;
+
+void AppShell::TakeArguments(int argc, char** argv)
+{
+    if (argc >= 2 && argv[1] && std::strncmp(argv[1], "-psn", 4) == 0) {
+        gArgc = 1;
+        gFinderLaunch = 1;
+    } else {
+        gArgc = argc;
+        gFinderLaunch = 0;
+    }
+    gArgv = argv;
+}
+
+bool AppShell::HasDataFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    struct stat info;
+    return stat((folder + "/data").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string AppShell::FindDataFolder(const std::string& working, const std::string& executableFolder,
+                                     const std::vector<std::string>& shareFolders)
+{
+    if (HasDataFolder(working))
+        return working;
+    if (HasDataFolder(executableFolder))
+        return executableFolder;
+    for (size_t i = 0; i < shareFolders.size(); ++i) {
+        if (HasDataFolder(shareFolders[i]))
+            return shareFolders[i];
+    }
+    return "";
+}
+
+std::string AppShell::ExecutableFolder()
+{
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "";
+    path[length] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (!slash)
+        return "";
+    if (slash == path)
+        return "/";
+    *slash = '\0';
+    return path;
+}
+
+std::vector<std::string> AppShell::ShareFolders(const std::string& executableFolder)
+{
+    std::vector<std::string> folders;
+    if (!executableFolder.empty())
+        folders.push_back(executableFolder + "/../share/brelix");
+    folders.push_back("/usr/local/share/brelix");
+    folders.push_back("/usr/share/brelix");
+    return folders;
+}
+
+bool AppShell::EnterDataFolder()
+{
+    char working[PATH_MAX];
+    std::string current = getcwd(working, sizeof working) ? working : "";
+    std::string executable = ExecutableFolder();
+    std::string folder = FindDataFolder(current, executable, ShareFolders(executable));
+    if (folder.empty()) {
+        std::fprintf(stderr, "Error: no se encuentra la carpeta data (ni en %s ni junto al programa)\n",
+                     current.c_str());
+        return true;
+    }
+    if (folder == current)
+        return true;
+    if (chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "chdir (parentdir) == 0\n");
+        return false;
+    }
+    std::printf("Data folder: %s/data\n", folder.c_str());
+    return true;
+}
+
+std::string AppShell::ScreenMaxValue(int width, int height)
+{
+    char text[64];
+    if (width <= 0 || height - kTitleBarHeight <= 0)
+        std::snprintf(text, sizeof text, "0,0");
+    else
+        std::snprintf(text, sizeof text, "%i,%i", width, height - kTitleBarHeight);
+    return text;
+}
+
+void AppShell::ExportScreenMax()
+{
+    if (std::getenv("BRELIX_SCREEN_MAX"))
+        return;
+    std::printf("Checking visible screen area...\n");
+    int width = 0, height = 0;
+    // Before a mode is set SDL reports the desktop's size.
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        if (info) {
+            width = info->current_w;
+            height = info->current_h;
+        }
+        SDL_Quit();
+    }
+    std::string value = ScreenMaxValue(width, height);
+    if (value == "0,0")
+        std::printf("desktop size unknown: no window clamp\n");
+    else
+        std::printf("%i %i\n", width, height - kTitleBarHeight);
+    setenv("BRELIX_SCREEN_MAX", value.c_str(), 1);
+}
+
+int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
+{
+    TakeArguments(argc, argv);
+    QuitRequest::Catch();
+    setenv("SDL_ENABLEAPPEVENTS", "1", 1);
+    if (!EnterDataFolder())
+        return 1;
+    ExportScreenMax();
+    return entry(gArgc, gArgv);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The arguments handed to SDL_main, and whether the desktop started the program
+// (it then adds a "-psn..." process serial number argument).
+extern int gArgc;
+extern char** gArgv;
+extern int gFinderLaunch;
+
+// The desktop shell on Linux: arguments, the folder that holds "data", the usable
+// screen area for the window clamp, the quit signals; then the game.
+class AppShell {
+public:
+    // Everything main does; entry is the game's SDL_main.
+    static int Run(int argc, char** argv, int (*entry)(int, char**));
+
+    // Sets gArgc, gArgv and gFinderLaunch: a first argument starting with "-psn" leaves
+    // only the program name.
+    static void TakeArguments(int argc, char** argv);
+    static bool HasDataFolder(const std::string& folder);
+    // The first of the working folder, the executable's folder and the share folders that
+    // holds a "data" folder; empty when none does.
+    static std::string FindDataFolder(const std::string& working, const std::string& executableFolder,
+                                      const std::vector<std::string>& shareFolders);
+    // The folder of the running program (from /proc/self/exe); empty when unknown.
+    static std::string ExecutableFolder();
+    static std::vector<std::string> ShareFolders(const std::string& executableFolder);
+    // Changes into the folder that holds "data"; false when that fails.
+    static bool EnterDataFolder();
+    // The BRELIX_SCREEN_MAX value for a desktop of width x height: room for a title bar
+    // is left; "0,0" (no clamp) when the size is unknown.
+    static std::string ScreenMaxValue(int width, int height);
+    // Sets BRELIX_SCREEN_MAX from the desktop size unless the user has set it.
+    static void ExportScreenMax();
+};
