@@ -24,10 +24,16 @@ run_once() {
   shift
   env "$@" "$brelix" >"$work/$name.out" 2>&1 &
   pid=$!
-  if ! timeout 30 xdotool search --sync --name '^Brelix$' >"$work/$name.windows" 2>&1; then
-    fail "$name: no window titled Brelix"
-  fi
-  window=$(head -n 1 "$work/$name.windows")
+  # Polled rather than --sync: a search dies when another client's window vanishes
+  # under it (other tests share the X server).
+  window=""
+  for _ in $(seq 1 300); do
+    window=$(xdotool search --pid "$pid" --name '^Brelix$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "$name: no window titled Brelix"
   geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p')
   kill -TERM "$pid"
   status=0
