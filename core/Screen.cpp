@@ -9,10 +9,7 @@
 
 #include "core/QuitRequest.h"
 #include "core/SwapInterval.h"
-#if __has_include("media/CFont.h")
 #include "media/CFont.h"
-#define BRELIX_HAS_FONT 1
-#endif
 
 Screen::Screen()
     : _width(0), _height(0), _bpp(0), _fullScreen(0), _videoFlags(0), _modes(NULL), _modeCount(0),
@@ -28,9 +25,7 @@ Screen::Screen()
 
 Screen::~Screen()
 {
-#ifdef BRELIX_HAS_FONT
     delete _font;
-#endif
 }
 
 // The mixer needs an audio device; without one (no sound card, a busy device) the
@@ -87,11 +82,9 @@ bool Screen::Init(int modeIndex, bool fullScreen, int bpp)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
 
-#ifdef BRELIX_HAS_FONT
     _font = new CFont("data/font/TextureFont", -5);
     _font->_scaleX = 0.6f;
     _font->_scaleY = 0.6f;
-#endif
     return true;
 }
 
@@ -290,7 +283,6 @@ void Screen::PrintRendererInfo()
 
 void Screen::PrintRendererInfoGL(int x, int y)
 {
-#ifdef BRELIX_HAS_FONT
     if (!_font)
         return;
     char driver[255] = "";
@@ -302,8 +294,4 @@ void Screen::PrintRendererInfoGL(int x, int y)
     _font->PrintText(x, y + 12, "OpenGL Info: %s - %s - %s", GLText(GL_VENDOR), GLText(GL_RENDERER),
                      GLText(GL_VERSION));
     _font->PrintText(x, y + 24, "MaxTextureSize: %i", maxTexture);
-#else
-    (void)x;
-    (void)y;
-#endif
 }
