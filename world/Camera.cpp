@@ -5,6 +5,7 @@
 
 #include "core/GlobalTime.h"
 #include "core/InputState.h"
+#include "core/Screen.h"
 
 static const float kPitchLimit = 1.4f;
 
@@ -28,6 +29,10 @@ Camera::Camera(GlobalTime* time)
 void Camera::SetScreen(Screen* screen)
 {
     _screen = screen;
+    if (screen) {
+        _screenWidth = screen->_width;
+        _screenHeight = screen->_height;
+    }
 }
 
 void Camera::SetPosition(float x, float y, float z)

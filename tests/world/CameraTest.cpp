@@ -4,6 +4,7 @@
 
 #include "core/GlobalTime.h"
 #include "core/InputState.h"
+#include "core/Screen.h"
 #include "support/ManualClock.h"
 #include "world/Camera.h"
 
@@ -120,6 +121,24 @@ TEST_F(CameraTest, HalfAWindowSidewaysTurnsOneRadianRightAboutTheVertical)
     EXPECT_LT(d.x, 0.0f);  // right of +z
     EXPECT_NEAR(10.0f, d.Length(), 1e-3f);
     EXPECT_FLOAT_EQ(0.0f, _camera._pitch);
+}
+
+TEST_F(CameraTest, ScreenSizeIsCopiedOnceAndScalesTheMouse)
+{
+    Screen screen;
+    screen._width = 1024;
+    screen._height = 768;
+    _camera.SetScreen(&screen);
+    screen._width = 640;
+    EXPECT_EQ(&screen, _camera._screen);
+    EXPECT_EQ(1024, _camera._screenWidth);
+    EXPECT_EQ(768, _camera._screenHeight);
+    Place(CVector3(0, 0, 0), CVector3(0, 0, 10));
+    _camera._pitch = 0.0f;
+    Mouse(512, -384);
+    EXPECT_NEAR(-1.0f, _camera._pitch, 1e-5f);
+    CVector3 d = Direction();
+    EXPECT_NEAR(1.0f, std::asin(d.y / d.Length()), 1e-4f);
 }
 
 TEST_F(CameraTest, NoMouseMotionLeavesEverythingAlone)
