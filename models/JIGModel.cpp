@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "media/Texture.h"
+
 namespace {
 
 const size_t kHeaderSize = 48;
@@ -80,7 +82,8 @@ JIGModel::JIGModel(const char* baseName, float scale) : JIGModel()
     if (!Parse(bytes.data(), bytes.size(), jigPath))
         return;
 
-    (void)jpgPath;  // the skin arrives with the texture registry
+    _skin = new Texture;
+    _skin->Load(jpgPath, GL_LINEAR, GL_LINEAR, 0);
     _listFrame = -1;
     _displayList = glGenLists(1);
 }
@@ -90,6 +93,7 @@ JIGModel::~JIGModel()
     if (_displayList != (GLuint)-1 && glIsList(_displayList))
         glDeleteLists(_displayList, 1);
     Clear();
+    delete _skin;
 }
 
 void JIGModel::Clear()
@@ -243,6 +247,8 @@ void JIGModel::MakeList(int frame)
     glNewList(_displayList, GL_COMPILE);
     // A frame the model lacks compiles to an empty list.
     if (frame >= 0 && frame < _numFrames) {
+        if (_skin)
+            glBindTexture(GL_TEXTURE_2D, _skin->_texID);
         glBegin(GL_TRIANGLES);
         const KeyFrame& key = _keyFrames[frame];
         EmitFaces(key._vertices, _numNormals != 0 ? key._normals : nullptr);
@@ -280,6 +286,8 @@ void JIGModel::RenderInterpolatedFrame(int frameA, int frameB, float t) const
         normsInterp[i].y = a._normals[i].y + (b._normals[i].y - a._normals[i].y) * t;
         normsInterp[i].z = a._normals[i].z + (b._normals[i].z - a._normals[i].z) * t;
     }
+    if (_skin)
+        glBindTexture(GL_TEXTURE_2D, _skin->_texID);
     glBegin(GL_TRIANGLES);
     EmitFaces(vertsInterp, _numNormals != 0 ? normsInterp : nullptr);
     glEnd();

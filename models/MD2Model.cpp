@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "media/Texture.h"
+
 namespace {
 
 const size_t kHeaderSize = 68;
@@ -75,6 +77,7 @@ MD2Model::MD2Model(const char* modelPath, const char* skinPath) : MD2Model()
 MD2Model::~MD2Model()
 {
     Clear();
+    delete _skin;
 }
 
 void MD2Model::Clear()
@@ -119,7 +122,9 @@ bool MD2Model::Load(const char* modelPath, const char* skinPath)
     if (!Parse(bytes.data(), bytes.size(), modelPath))
         return false;
 
-    (void)skinPath;  // the skin arrives with the texture registry
+    delete _skin;
+    _skin = new Texture;
+    _skin->Load(skinPath, GL_LINEAR, GL_LINEAR, 0);
     return true;
 }
 
@@ -268,6 +273,8 @@ void MD2Model::RenderInterpolatedFrame(int frameA, int frameB, float t) const
         vertsInterp[i].z = a[i].z + (b[i].z - a[i].z) * t;
     }
 
+    if (_skin)
+        glBindTexture(GL_TEXTURE_2D, _skin->_texID);
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < _numTriangles; ++i) {
         const Face& face = _triangles[i];
