@@ -7,6 +7,7 @@
 #include "core/GlobalTime.h"
 #include "models/MD2Model.h"
 #include "world/Frustum.h"
+#include "world/Terrain.h"
 
 Body::AnimationLoopData Body::_animationLoop[Body::kNumLoops];
 int Body::_animsLoaded = 0;
@@ -19,12 +20,6 @@ const float kCullRadius = 50.0f;
 const float kDegreesPerRadian = 57.2957763671875f;
 
 }  // namespace
-
-// Until the terrain is wired in, bodies keep their height.
-float Body::GroundHeight() const
-{
-    return _height;
-}
 
 Body::Body(MD2Model* bodyModel, MD2Model* weaponModel, GlobalTime* time, Terrain* terrain)
     : _bodyModel(bodyModel), _weaponModel(weaponModel), _time(time), _terrain(terrain), _frustum(nullptr),
@@ -105,7 +100,7 @@ void Body::Animate()
 {
     StepKeyFrame();
     float dt = _time->_delta;
-    float ground = GroundHeight();
+    float ground = _terrain->GetHeightAt(_position.x, _position.y);
     if (dt >= 80.0f)
         _height = ground;
     else
@@ -204,6 +199,6 @@ void Body::AnimateBackwardsAndRender()
         _animTime = 0.0f;
         t = t >= 2.0f ? 0.0f : t - 1.0f;
     }
-    _height = GroundHeight();
+    _height = _terrain->GetHeightAt(_position.x, _position.y);
     DrawModels(t);
 }

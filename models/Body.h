@@ -52,7 +52,6 @@ public:
 
 private:
     void StepKeyFrame();
-    float GroundHeight() const;
     float InterpolationFactor() const;
     void DrawModels(float t) const;
 };

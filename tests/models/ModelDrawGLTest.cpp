@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/GlobalTime.h"
 #include "media/Texture.h"
+#include "models/Body.h"
 #include "models/JIGModel.h"
 #include "models/MD2Model.h"
 #include "support/GLWindow.h"
 #include "support/TinyJIG.h"
 #include "support/TinyMD2.h"
+#include "world/Frustum.h"
+#include "world/Terrain.h"
 
 namespace {
 
@@ -249,4 +253,57 @@ TEST(JIGModelDraw, RebuildListRecompilesTheFrameItHeld)
     EXPECT_TRUE(glIsList(old));
     glDeleteLists(old, 1);
     ExpectCorners(Feedback([&] { glCallList(model._displayList); }), ExpectedJIG(model, 1, 1, 0));
+}
+
+TEST(BodyDraw, DrawsBothModelsAtItsPlaceAndHeading)
+{
+    std::vector<unsigned char> bytes = TinyMD2().Bytes();
+    MD2Model character, weapon;
+    ASSERT_TRUE(character.Parse(bytes.data(), bytes.size(), "body.md2"));
+    ASSERT_TRUE(weapon.Parse(bytes.data(), bytes.size(), "weapon.md2"));
+    GlobalTime clock;
+    Terrain terrain;
+    Body body(&character, &weapon, &clock, &terrain);
+    body._position = CVector2(10.0f, 20.0f);
+    body._height = -5.0f;
+    body._heading = 0.5f;
+    body._animTime = 62.5f;  // halfway from frame 0 to frame 1
+
+    SetView();
+    glPushMatrix();
+    glTranslatef(10.0f, -5.0f, 20.0f);
+    glRotatef(0.5f * 57.2957763671875f, 0.0f, 1.0f, 0.0f);
+    std::vector<Corner> want = ExpectedMD2(character, 0, 1, 0.5f);
+    glPopMatrix();
+    want.insert(want.end(), want.begin(), want.end());
+    ExpectCorners(Feedback([&] { body.Render(); }), want);
+
+    // Past two key frames' worth the factor falls back to 0.
+    body._animTime = 300.0f;
+    glPushMatrix();
+    glTranslatef(10.0f, -5.0f, 20.0f);
+    glRotatef(0.5f * 57.2957763671875f, 0.0f, 1.0f, 0.0f);
+    want = ExpectedMD2(character, 0, 0, 0.0f);
+    glPopMatrix();
+    want.insert(want.end(), want.begin(), want.end());
+    ExpectCorners(Feedback([&] { body.Render(); }), want);
+
+    // The matrix is given back.
+    GLfloat matrix[16], before[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    body.Render();
+    glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(matrix[i], before[i]);
+
+    // Feet 50 units behind the near plane of the current view: nothing drawn.
+    Frustum frustum;
+    frustum.Update();
+    body._frustum = &frustum;
+    body._useFrustum = 1;
+    EXPECT_EQ(Feedback([&] { body.Render(); }).size(), 6u);
+    const float* p = frustum._planes[Frustum::kNear];
+    float d = p[0] * body._position.x + p[1] * body._height + p[2] * body._position.y + p[3];
+    body._height -= (d + 50.0f) / p[1];
+    EXPECT_TRUE(Feedback([&] { body.Render(); }).empty());
 }
