@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <string>
 
 #include "media/CFont.h"
@@ -73,4 +74,22 @@ TEST(MediaSan, FontMetricsCutsAndCountsStayInBounds)
     font.SetAdvances(CFont::Metrics{});
     EXPECT_EQ(0, font.TextWidth("all bytes \x80\xff"));
     testing::internal::GetCapturedStderr();
+}
+
+// Packing padded rows and reordering channels stays inside the surface's memory.
+TEST(MediaSan, SurfacePackingStaysInBounds)
+{
+    for (int bits : {24, 32}) {
+        for (int w = 1; w <= 7; w++) {
+            for (int h = 1; h <= 3; h++) {
+                // Blue first in memory, so that every pixel is rewritten.
+                SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bits, 0x00FF0000,
+                                                      0x0000FF00, 0x000000FF, 0);
+                ASSERT_NE(nullptr, s);
+                Texture t;
+                ASSERT_TRUE(t.TakeSurface(s, "surface"));
+                EXPECT_EQ(w, t._width);
+            }
+        }
+    }
 }
