@@ -187,3 +187,33 @@ TEST(JIGModelCorrupt, AFileTooShortForItsVersionIsRefused)
     EXPECT_FALSE(model.Parse(three, sizeof(three), "bad.jig"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Invalid JIG file: bad.jig! (shorter than its header)\n");
 }
+
+TEST(ModelFilesCorrupt, CutFilesOnDiskLeaveEmptyModels)
+{
+    std::string md2Path = testing::TempDir() + "brelix_cut.md2";
+    Bytes md2 = TinyMD2().Bytes();
+    md2.resize(md2.size() - 20);
+    ASSERT_TRUE(TinyMD2::Write(md2Path, md2));
+    testing::internal::CaptureStderr();
+    MD2Model model(md2Path.c_str(), "no/such/skin.tga");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Invalid MD2 file: " + md2Path + "! (frames outside the file)\n");
+    ExpectEmpty(model);
+    EXPECT_EQ(model._skin, nullptr);
+    std::remove(md2Path.c_str());
+
+    std::string base = testing::TempDir() + "brelix_cut";
+    Bytes jig = TinyJIG().Bytes();
+    jig.resize(100);
+    ASSERT_TRUE(TinyMD2::Write(base + ".jig", jig));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    JIGModel shield(base.c_str(), 1.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Invalid JIG file: " + base + ".jig! (100 bytes, its header asks for 252)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), base + ".jig\n");
+    EXPECT_EQ(shield._numFrames, 0);
+    EXPECT_EQ(shield._skin, nullptr);
+    EXPECT_EQ(shield._displayList, (GLuint)-1);
+    std::remove((base + ".jig").c_str());
+}
