@@ -1,0 +1,98 @@
+// The texture font: white glyphs with a dark outline for codes 33 … 126, as a 32-bit TGA and
+// its metrics text, under both names the game uses.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datagen/Color.h"
+#include "datagen/DataGroup.h"
+#include "datagen/FileWriter.h"
+#include "datagen/FontRaster.h"
+#include "datagen/Image.h"
+#include "datagen/ImageWriter.h"
+
+namespace {
+
+const int kCharHeight = 32;
+const int kOutline = 2;
+// Transparent margin on each side of a glyph: the game prints with spacings of −5 and −11,
+// which these margins take up, so letters keep their natural spacing.
+const int kMargin = 7;
+const int kAtlasWidth = 512;
+const int kAtlasHeight = 256;
+const int kFirst = 33, kLast = 126;
+
+void GenerateFont(const std::string& dataDir)
+{
+    FontRaster raster;
+    if (!raster.Open(FontRaster::DefaultFontPath(), 24))
+        return;
+    // The largest size whose glyphs and outline fit the cell height.
+    int pixelSize = 30;
+    for (; pixelSize > 8; --pixelSize) {
+        raster.SetSize(pixelSize);
+        if (raster.Ascender() + raster.Descender() + 2 * kOutline <= kCharHeight)
+            break;
+    }
+    int baseline = kOutline + raster.Ascender() + (kCharHeight - 2 * kOutline - raster.Ascender() - raster.Descender()) / 2;
+
+    Image atlas(kAtlasWidth, kAtlasHeight, 4);
+    std::string metrics = "chars = 94\nchar_height = 32\ncod\ty\tx\twdt\tpadding\n===\t=\t=\t===\t=======\n";
+    int penX = 0, penY = 0;
+    for (int code = kFirst; code <= kLast; ++code) {
+        FontRaster::Glyph g;
+        if (!raster.Render(static_cast<unsigned long>(code), &g)) {
+            std::fprintf(stderr, "datagen: no glyph for code %d\n", code);
+            continue;
+        }
+        int cellWidth = g._advance + 2 * kMargin;
+        if (penX + cellWidth > kAtlasWidth) {
+            penX = 0;
+            penY += kCharHeight + 1;
+        }
+        // Coverage of the glyph in its cell, then the outline as a soft dilation of it.
+        std::vector<float> fill(static_cast<size_t>(cellWidth) * kCharHeight, 0.0f);
+        for (int y = 0; y < g._height; ++y)
+            for (int x = 0; x < g._width; ++x) {
+                int cx = kMargin + g._left + x, cy = baseline - g._top + y;
+                if (cx >= 0 && cy >= 0 && cx < cellWidth && cy < kCharHeight)
+                    fill[cy * cellWidth + cx] = g._coverage[y * g._width + x];
+            }
+        for (int y = 0; y < kCharHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) {
+                float outline = 0.0f;
+                for (int dy = -kOutline - 1; dy <= kOutline + 1; ++dy)
+                    for (int dx = -kOutline - 1; dx <= kOutline + 1; ++dx) {
+                        int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= cellWidth || sy >= kCharHeight)
+                            continue;
+                        float reach = Saturate(kOutline + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+                        outline = std::fmax(outline, fill[sy * cellWidth + sx] * reach);
+                    }
+                float f = fill[y * cellWidth + x];
+                float alpha = std::fmax(f, outline * 0.9f);
+                // Fill white, fading to the dark rim; a slight top-to-bottom shade gives body.
+                float shade = 1.0f - 0.12f * (static_cast<float>(y) / kCharHeight);
+                Color c = alpha > 0.0f ? Mix(Rgb(16, 16, 24), Color(shade, shade, shade), f / alpha) : Rgb(16, 16, 24);
+                c._a = alpha;
+                atlas.Set(penX + x, penY + y, c);
+            }
+        char row[64];
+        std::snprintf(row, sizeof row, "%d\t%d\t%d\t%d\t%d\n", code, penY, penX + 1, cellWidth, 0);
+        metrics += row;
+        penX += cellWidth + 1;
+    }
+    if (penY + kCharHeight > kAtlasHeight)
+        std::fprintf(stderr, "datagen: font atlas overflows its %dx%d picture\n", kAtlasWidth, kAtlasHeight);
+    // The menu asks for "textureFont", the screen and the levels for "TextureFont".
+    const char* names[2] = {"data/font/TextureFont", "data/font/textureFont"};
+    for (const char* name : names) {
+        ImageWriter::WriteTGA(FileWriter::InDataDir(dataDir, std::string(name) + ".tga"), atlas);
+        FileWriter::WriteText(FileWriter::InDataDir(dataDir, std::string(name) + ".dat"), metrics);
+    }
+}
+
+DataGroup fontGroup("font", 30, GenerateFont);
+
+} // namespace

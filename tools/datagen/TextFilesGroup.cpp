@@ -1,0 +1,194 @@
+// The menu file and the three level files, in the order-bound property format the game
+// reads line by line.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "datagen/DataGroup.h"
+#include "datagen/FileWriter.h"
+#include "datagen/LevelDesign.h"
+#include "datagen/Random.h"
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// --- menu ---------------------------------------------------------------------------
+
+struct Item {
+    int _id;
+    const char* _text;
+    const char* _kind;    // ACTION, SUBMENU, BACK, CHOOSE
+    int _submenu;         // SUBMENU: screen number counted from 1
+    const char* _key;     // CHOOSE: preference key
+    const char* _options; // CHOOSE: the list, values in double quotes
+};
+
+struct Screen {
+    const char* _header;
+    const char* _caption;
+    std::vector<Item> _items;
+};
+
+// Screen numbers as the file orders them (the submenu references count from 1).
+enum { kMain = 1, kOptions, kGraphics, kSound, kGame, kVideo };
+
+std::vector<Screen> MenuScreens()
+{
+    std::vector<Screen> screens = {
+        {"main", "Brelix",
+         {{101, "Play", "ACTION", 0, nullptr, nullptr},
+          {300, "Options", "SUBMENU", kOptions, nullptr, nullptr},
+          {199, "Quit", "ACTION", 0, nullptr, nullptr}}},
+        {"options", "Options",
+         {{310, "Graphics", "SUBMENU", kGraphics, nullptr, nullptr},
+          {320, "Sound", "SUBMENU", kSound, nullptr, nullptr},
+          {330, "Game", "SUBMENU", kGame, nullptr, nullptr},
+          // Leaving the video screen reports this item's id: the unapplied video choices are dropped.
+          {301, "Video", "SUBMENU", kVideo, nullptr, nullptr},
+          {390, "Back", "BACK", 0, nullptr, nullptr}}},
+        {"graphics", "Graphics",
+         {{302, "Sky", "CHOOSE", 0, "sky", "\"On\",\"Off\""},
+          {303, "Terrain detail", "CHOOSE", 0, "terraindetail", "\"High\",\"Low\""},
+          {304, "Fog", "CHOOSE", 0, "fog", "\"On\",\"Off\""},
+          {305, "Frame rate", "CHOOSE", 0, "fpsdisplay", "\"Shown\",\"Hidden\""},
+          {391, "Back", "BACK", 0, nullptr, nullptr}}},
+        {"sound", "Sound",
+         {{401, "Music", "CHOOSE", 0, "music", "\"Loud\",\"Medium\",\"Soft\",\"Off\""},
+          {402, "Effects", "CHOOSE", 0, "soundfx", "\"Loud\",\"Medium\",\"Soft\",\"Off\""},
+          {392, "Back", "BACK", 0, nullptr, nullptr}}},
+        {"game", "Game",
+         {{501, "Difficulty", "CHOOSE", 0, "difficulty", "\"Easy\",\"Normal\",\"Hard\""},
+          {502, "Inverted mouse", "CHOOSE", 0, "invertaxis", "\"No\",\"Yes\""},
+          {393, "Back", "BACK", 0, nullptr, nullptr}}},
+        // The game replaces the resolution list with the machine's modes, smallest first.
+        // Entering this screen again after leaving it by its back item reports 899.
+        {"video", "Video",
+         {{801, "Resolution", "CHOOSE", 0, "resolution", "\"640 x 480\",\"800 x 600\",\"1024 x 768\""},
+          {802, "Display", "CHOOSE", 0, "display", "\"Window\",\"Full screen\""},
+          {803, "Apply", "ACTION", 0, nullptr, nullptr},
+          {899, "Back", "BACK", 0, nullptr, nullptr}}},
+    };
+    return screens;
+}
+
+std::string MenuText()
+{
+    std::string out;
+    for (const Screen& screen : MenuScreens()) {
+        // No blank lines: the reader takes the line after a closing brace as the next header.
+        out += Format("%s\n{\n\ttext = \"%s\"\n", screen._header, screen._caption);
+        for (const Item& item : screen._items) {
+            out += Format("\titem\n\t{\n\t\tid = %d\n\t\ttext = \"%s\"\n\t\tkind = \"%s\"\n", item._id, item._text, item._kind);
+            if (item._submenu)
+                out += Format("\t\tsubmenu = menu%d\n", item._submenu);
+            if (item._key)
+                out += Format("\t\tkey = \"%s\"\n\t\toptions = {%s}\n", item._key, item._options);
+            out += "\t}\n";
+        }
+        out += "}\n";
+    }
+    return out;
+}
+
+// --- levels ---------------------------------------------------------------------------
+
+struct Placed {
+    int _model, _weapon;
+    float _x, _z;
+};
+
+// Placed enemies: rings of patrols around the camp, more and closer from level to level,
+// none within 450 units of the start point (250, 250).
+std::vector<Placed> PlacedEnemies(int level)
+{
+    const int counts[3] = {6, 10, 15};
+    std::vector<Placed> out;
+    Random rng(9000u + level);
+    int n = counts[level - 1];
+    for (int k = 0; k < n; ++k) {
+        float x, z;
+        do {
+            x = rng.Range(-1900.0f, 1900.0f);
+            z = rng.Range(-1900.0f, 1900.0f);
+        } while ((x - 250) * (x - 250) + (z - 250) * (z - 250) < 450.0f * 450.0f);
+        // Level 1 is troopers; later levels mix in more stalkers.
+        int model = 1;
+        if (level == 2)
+            model = (k % 3 == 2) ? 2 : 1;
+        else if (level == 3)
+            model = (k % 2 == 1) ? 2 : 1;
+        out.push_back({model, model, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(z))});
+    }
+    return out;
+}
+
+std::string LevelText(const LevelDesign& level)
+{
+    const int extra[3] = {8, 14, 22};
+    std::string out;
+    out += "terrain\n{\n";
+    out += Format("data = \"%s\"\n", level._heightMap);
+    out += Format("texture = \"%s\"\n", level._texture);
+    out += Format("detail_texture = \"%s\"\n", level._detailTexture);
+    out += "show_detail = \"YES\"\n";
+    out += Format("size = %d\n", kTerrainSize);
+    out += Format("height = %d\n", level._height);
+    out += Format("detail_level = %d\n", level._detailLevel);
+    out += "display_list = \"YES\"\n";
+    out += "}\n";
+    out += Format("skybox\n{\ndata = \"%s\"\n}\n", level._skyBase);
+    out += "fog\n{\nshow = \"YES\"\n";
+    out += Format("density = %.5f\n", level._fogDensity);
+    out += Format("color_r = %.3f\ncolor_g = %.3f\ncolor_b = %.3f\n", level._fogColor._r, level._fogColor._g,
+                  level._fogColor._b);
+    out += "}\n";
+    out += Format("music\n{\nload = \"YES\"\nplay = \"YES\"\ndata = \"%s\"\n}\n", level._music);
+    // Model 1 and weapon 1 are also what the extra enemies use.
+    const char* first = level._number == 1 ? "trooper" : (level._number == 2 ? "stalker" : "trooper");
+    const char* second = level._number == 1 ? "stalker" : (level._number == 2 ? "trooper" : "stalker");
+    const char* cast[2] = {first, second};
+    out += "models\n{\n";
+    for (int m = 0; m < 2; ++m)
+        out += Format("\tmodel%02d\n\t{\n\t\tdata = \"data/models/%s/tris.md2\"\n\t\ttexture = \"data/models/%s/skin.jpg\"\n\t}\n",
+                      m + 1, cast[m], cast[m]);
+    out += "}\n";
+    out += "weapons\n{\n";
+    for (int m = 0; m < 2; ++m)
+        out += Format("\tweapon%02d\n\t{\n\t\tdata = \"data/models/%s/weapon.md2\"\n\t\ttexture = \"data/models/%s/weapon.jpg\"\n\t}\n",
+                      m + 1, cast[m], cast[m]);
+    out += "}\n";
+    out += "enemies\n{\n";
+    std::vector<Placed> enemies = PlacedEnemies(level._number);
+    for (size_t k = 0; k < enemies.size(); ++k) {
+        const Placed& e = enemies[k];
+        out += Format("\tenemy%02d\n\t{\n\t\tmodel = model%02d\n\t\tweapon = weapon%02d\n\t\tx_pos = %.1f\n\t\ty_pos = %.1f\n\t}\n",
+                      static_cast<int>(k + 1), e._model, e._weapon, e._x, e._z);
+    }
+    out += "}\n";
+    out += Format("extra_enemies = %d\n", extra[level._number - 1]);
+    return out;
+}
+
+void GenerateTextFiles(const std::string& dataDir)
+{
+    FileWriter::WriteText(FileWriter::InDataDir(dataDir, "data/menu.txt"), MenuText());
+    for (int number = 1; number <= 3; ++number) {
+        const LevelDesign& level = GetLevelDesign(number);
+        FileWriter::WriteText(FileWriter::InDataDir(dataDir, Format("data/level%d.txt", number)), LevelText(level));
+    }
+}
+
+DataGroup textGroup("text files", 50, GenerateTextFiles);
+
+} // namespace
