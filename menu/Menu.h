@@ -72,8 +72,9 @@ public:
 
     void Update();
     void Render();
+    // The 3D scene behind the items (sky, splash or title), without items, pointer or swap.
+    void RenderScene();
 
 private:
     bool ReadScreens();
-    void RenderScene();
 };

@@ -1,6 +1,6 @@
 #include "menu/MenuItem.h"
 
-#include <GL/gl.h>
+#include <SDL_opengl.h>
 #include <cstdio>
 
 #include "core/GlobalTime.h"

@@ -1,6 +1,6 @@
 #include "menu/MenuScreen.h"
 
-#include <GL/gl.h>
+#include <SDL_opengl.h>
 
 #include "menu/MenuItem.h"
 

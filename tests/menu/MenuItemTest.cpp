@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GlobalTime.h"
+#include "media/CFont.h"
 #include "menu/MenuItemAction.h"
 #include "menu/MenuItemBack.h"
 #include "menu/MenuItemChoose.h"
@@ -55,14 +56,19 @@ TEST(MenuItem, GlowRisesClampsAndFallsWithTheMenuClock)
     GlobalTime clock;
     clock._delta = 30.0f;
     MenuItem::_time = &clock;
+    testing::internal::CaptureStdout();
+    CFont font("no-such-font", -11);  // unloaded: prints nothing, keeps the scale we set
+    testing::internal::GetCapturedStdout();
     MenuItem item;
-    item._BasicInit(1, "a", 400, 250, nullptr, 0, nullptr, 0);
+    item._BasicInit(1, "a", 400, 250, &font, 0, nullptr, 0);
     item.BecomeFirstResponder();
     float rising[] = {300, 600, 900, 1200, 1000, 1000};  // one frame of overshoot, clamped on the next
     for (float expected : rising) {
         item.Render();
         EXPECT_FLOAT_EQ(expected, item._glow);
     }
+    EXPECT_FLOAT_EQ(1.3f, font._scaleX);
+    EXPECT_FLOAT_EQ(1.25f, font._scaleY);
     item.ResignFirstResponder();
     float falling[] = {850, 700};
     for (float expected : falling) {
@@ -74,6 +80,7 @@ TEST(MenuItem, GlowRisesClampsAndFallsWithTheMenuClock)
     EXPECT_FLOAT_EQ(-130.0f, item._glow);
     item.Render();
     EXPECT_FLOAT_EQ(0.0f, item._glow);
+    EXPECT_FLOAT_EQ(1.0f, font._scaleX);
     MenuItem::_time = nullptr;
 }
 

@@ -1,0 +1,532 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/GlobalTime.h"
+#include "core/Screen.h"
+#include "fileio/KeyPreferences.h"
+#include "media/GraphicMouse.h"
+#include "menu/Menu.h"
+#include "menu/MenuItemAction.h"
+#include "menu/MenuItemBack.h"
+#include "menu/MenuItemChoose.h"
+#include "menu/MenuItemSubmenu.h"
+#include "menu/MenuScreen.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+// Two screens: the main one (3 items, the second opens the options) and the options (2 items).
+const char* kTwoScreens =
+    "Principal\n"
+    "{\n"
+    "text = \"Brelix\"\n"
+    "\tJugar\n"
+    "\t{\n"
+    "\tid = 101\n"
+    "\ttext = \"Jugar\"\n"
+    "\tkind = \"ACTION\"\n"
+    "\t}\n"
+    "\tOpciones\n"
+    "\t{\n"
+    "\tid = 301\n"
+    "\ttext = \"Opciones\"\n"
+    "\tkind = \"SUBMENU\"\n"
+    "\tsubmenu = menu2\n"
+    "\t}\n"
+    "\tSalir\n"
+    "\t{\n"
+    "\tid = 199\n"
+    "\ttext = \"Salir\"\n"
+    "\tkind = \"ACTION\"\n"
+    "\t}\n"
+    "}\n"
+    "Opciones\n"
+    "{\n"
+    "text = \"Opciones\"\n"
+    "\tCielo\n"
+    "\t{\n"
+    "\tid = 302\n"
+    "\ttext = \"Cielo\"\n"
+    "\tkind = \"CHOOSE\"\n"
+    "\tkey = \"sky\"\n"
+    "\toptions = {\"SI\",\"NO\"}\n"
+    "\t}\n"
+    "\tVolver\n"
+    "\t{\n"
+    "\tid = 399\n"
+    "\ttext = \"Volver\"\n"
+    "\tkind = \"BACK\"\n"
+    "\t}\n"
+    "}\n";
+
+std::string Item(int id, const char* text, const std::string& kindLines)
+{
+    return "\tItem\n\t{\n\tid = " + std::to_string(id) + "\n\ttext = \"" + text + "\"\n" + kindLines + "\t}\n";
+}
+
+std::string Screen1(const std::string& items)
+{
+    return "Pantalla\n{\ntext = \"Pantalla\"\n" + items + "}\n";
+}
+
+class MenuFileTest : public ::testing::Test {
+protected:
+    std::string _folder;
+    std::string _path;
+    KeyPreferences _prefs;
+    Menu _menu;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/brelix-menu-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        _folder = pattern;
+        _path = _folder + "/menu.txt";
+        _menu._prefs = &_prefs;
+    }
+
+    void TearDown() override
+    {
+        unlink(_path.c_str());
+        rmdir(_folder.c_str());
+    }
+
+    bool Read(const std::string& text)
+    {
+        std::ofstream(_path) << text;
+        return _menu.ReadMenuFile(_path.c_str());
+    }
+
+    MenuItem* ItemAt(int screen, int item) { return _menu._screens[screen]->_items[item]; }
+};
+
+TEST_F(MenuFileTest, BuildsScreensItemsAndActionRecords)
+{
+    testing::internal::CaptureStdout();
+    _prefs.SetValueForKey("sky", 1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(Read(kTwoScreens));
+
+    ASSERT_EQ(2u, _menu._screens.size());
+    EXPECT_EQ(2, _menu._screenCount);
+    EXPECT_EQ(3, _menu._screens[0]->_itemCount);
+    EXPECT_EQ(2, _menu._screens[1]->_itemCount);
+    int expected[][3] = {{101, 0, 0}, {301, 0, 1}, {199, 0, 2}, {302, 1, 0}, {399, 1, 1}};
+    ASSERT_EQ(5u, _menu._actions.size());
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(expected[i][0], _menu._actions[i].id);
+        EXPECT_EQ(expected[i][1], _menu._actions[i].menuIndex);
+        EXPECT_EQ(expected[i][2], _menu._actions[i].itemIndex);
+        MenuItem* item = ItemAt(expected[i][1], expected[i][2]);
+        EXPECT_EQ(expected[i][0], item->_id);
+        EXPECT_EQ(400, item->_x);
+        EXPECT_EQ(250 + 30 * expected[i][2], item->_y);
+    }
+
+    EXPECT_NE(nullptr, dynamic_cast<MenuItemAction*>(ItemAt(0, 0)));
+    ASSERT_NE(nullptr, dynamic_cast<MenuItemSubmenu*>(ItemAt(0, 1)));
+    EXPECT_EQ(2, ItemAt(0, 1)->_link);
+    EXPECT_STREQ("Opciones", ItemAt(0, 1)->_text);
+    EXPECT_NE(nullptr, dynamic_cast<MenuItemBack*>(ItemAt(1, 1)));
+    EXPECT_EQ(-1, ItemAt(1, 1)->_link);
+
+    MenuItemChoose* sky = dynamic_cast<MenuItemChoose*>(ItemAt(1, 0));
+    ASSERT_NE(nullptr, sky);
+    EXPECT_STREQ("sky", sky->_key);
+    EXPECT_EQ(1, sky->_value);
+    ASSERT_EQ(2, sky->_valueCount);
+    EXPECT_STREQ("SI", sky->_values[0]);
+    EXPECT_STREQ("NO", sky->_values[1]);
+    EXPECT_EQ(nullptr, _menu._parser);
+}
+
+TEST_F(MenuFileTest, FourthItemAndKindWords)
+{
+    std::string items = Item(1, "Uno", "\tkind = \"ACTION\"\n") + Item(2, "Dos", "\tkind = \"ACTION\"\n") +
+                        Item(3, "Tres", "\tkind = \"ACTION\"\n") + Item(4, "Fondo", "\tkind = \"BACKGROUND\"\n") +
+                        Item(5, "100% 50%s%n", "\tkind = \"ACTION\"\n");
+    ASSERT_TRUE(Read(Screen1(items)));
+    EXPECT_EQ(340, ItemAt(0, 3)->_y);
+    EXPECT_NE(nullptr, dynamic_cast<MenuItemBack*>(ItemAt(0, 3)));  // BACKGROUND holds BACK
+    EXPECT_STREQ("100% 50%s%n", ItemAt(0, 4)->_text);
+}
+
+TEST_F(MenuFileTest, MissingKeyGivesMinusOneWithItsMessage)
+{
+    std::string items = Item(402, "Efectos", "\tkind = \"CHOOSE\"\n\tkey = \"soundfx\"\n\toptions = {\"A\",\"B\"}\n");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Read(Screen1(items)));
+    EXPECT_EQ("val=-1!!!!, en MenuItemChoose::Init(Efectos,...,\"A\",\"B\",-1)\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(-1, ItemAt(0, 0)->_value);
+}
+
+TEST_F(MenuFileTest, UnknownKindStopsTheLoadAndKeepsWhatWasBuilt)
+{
+    std::string items = Item(1, "Uno", "\tkind = \"ACTION\"\n") + Item(2, "Barra", "\tkind = \"SLIDER\"\n") +
+                        Item(3, "Tres", "\tkind = \"ACTION\"\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Read(Screen1(items)));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("Error en el archivo " + _path + ": kind = 'kind = \"SLIDER' es un tipo de menu desconocido!\n", err);
+    ASSERT_EQ(1u, _menu._screens.size());
+    EXPECT_EQ(1, _menu._screens[0]->_itemCount);
+    EXPECT_EQ(2u, _menu._actions.size());
+    EXPECT_EQ(nullptr, _menu._parser);
+}
+
+TEST_F(MenuFileTest, MissingFileIsReportedTwice)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(_menu.ReadMenuFile((_folder + "/nada.txt").c_str()));
+    std::string line = "Error: No se puede abrir el archivo " + _folder + "/nada.txt\n";
+    EXPECT_EQ(line + line, testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(_menu._screens.empty());
+}
+
+TEST_F(MenuFileTest, UnusableFilesAreRefusedNamingTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty list", Screen1(Item(1, "Vacio", "\tkind = \"CHOOSE\"\n\tkey = \"k\"\n\toptions = {}\n"))},
+        {"list of quotes only", Screen1(Item(1, "Vacio", "\tkind = \"CHOOSE\"\n\tkey = \"k\"\n\toptions = {\"\",\"\"}\n"))},
+        {"screen without items", "Pantalla\n{\ntext = \"Pantalla\"\n}\n"},
+        {"no screens", ""},
+        {"link beyond the screens", Screen1(Item(1, "Lejos", "\tkind = \"SUBMENU\"\n\tsubmenu = menu3\n"))},
+    };
+    for (const Case& c : cases) {
+        Menu menu;
+        std::ofstream(_path) << c.text;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(menu.ReadMenuFile(_path.c_str())) << c.name;
+        std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, err.find(_path)) << c.name << ": " << err;
+    }
+}
+
+TEST_F(MenuFileTest, FindActionDataWithIdTakesTheFirstMatch)
+{
+    std::string items = Item(7, "a", "\tkind = \"ACTION\"\n") + Item(8, "b", "\tkind = \"ACTION\"\n") +
+                        Item(7, "c", "\tkind = \"ACTION\"\n");
+    ASSERT_TRUE(Read(Screen1(items)));
+    EXPECT_EQ(0, _menu.FindActionDataWithID(7));
+    EXPECT_EQ(1, _menu.FindActionDataWithID(8));
+    EXPECT_EQ(-1, _menu.FindActionDataWithID(9));
+}
+
+TEST_F(MenuFileTest, SetChooseItemValueList)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Read(kTwoScreens));
+    testing::internal::GetCapturedStdout();
+    MenuItemChoose* sky = dynamic_cast<MenuItemChoose*>(ItemAt(1, 0));
+
+    _menu.SetChooseItemValueList(302, "\"640 x 480\",\"800 x 600\",\"1024 x 768\"");
+    ASSERT_EQ(3, sky->_valueCount);
+    EXPECT_STREQ("1024 x 768", sky->_values[2]);
+    _menu.SetChooseItemValueList(12345, "\"x\"");  // no such item
+    EXPECT_EQ(3, sky->_valueCount);
+
+    std::string tooMany;
+    for (int i = 0; i < 21; i++)
+        tooMany += (i ? ",\"" : "\"") + std::to_string(i) + " x " + std::to_string(i) + "\"";
+    testing::internal::CaptureStderr();
+    _menu.SetChooseItemValueList(302, tooMany.c_str());
+    _menu.SetChooseItemValueList(101, "\"x\"");  // not a chooser
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(3, sky->_valueCount);
+    size_t first = err.find(_path);
+    ASSERT_NE(std::string::npos, first) << err;
+    EXPECT_NE(std::string::npos, err.find(_path, first + 1)) << err;
+}
+
+// The menu loop, fed by a script of events.
+std::deque<SDL_Event> gEvents;
+
+int PollScript(SDL_Event* event)
+{
+    if (gEvents.empty())
+        return 0;
+    *event = gEvents.front();
+    gEvents.pop_front();
+    return 1;
+}
+
+SDL_Event KeyDown(SDLKey sym)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
+SDL_Event OfType(Uint8 type)
+{
+    SDL_Event event = {};
+    event.type = type;
+    return event;
+}
+
+class MenuLoopTest : public MenuFileTest {
+protected:
+    ManualClock _ticks;
+    Screen _display;
+
+    void SetUp() override
+    {
+        MenuFileTest::SetUp();
+        gEvents.clear();
+        Menu::_pollEvent = PollScript;
+        _display._width = 800;
+        _display._height = 600;
+        _display._fullScreen = 1;
+        _menu._screen = &_display;
+        _menu._time = new GlobalTime();
+        MenuItem::_time = _menu._time;
+        testing::internal::CaptureStdout();
+        _prefs.SetValueForKey("sky", 1);
+        ASSERT_TRUE(Read(kTwoScreens));
+        testing::internal::GetCapturedStdout();
+        // Past the intro unless a test says otherwise.
+        _menu._splashPhase = 0;
+        _menu._flyInPhase = 0;
+    }
+
+    void TearDown() override
+    {
+        Menu::_pollEvent = SDL_PollEvent;
+        MenuItem::_time = nullptr;
+        MenuFileTest::TearDown();
+    }
+
+    // One menu frame with at most one event.
+    void Frame(const SDL_Event* event = nullptr)
+    {
+        if (event)
+            gEvents.push_back(*event);
+        _ticks.Advance(10);
+        _menu.Update();
+    }
+    void Key(SDLKey sym)
+    {
+        SDL_Event event = KeyDown(sym);
+        Frame(&event);
+    }
+    MenuScreen* Current() { return _menu._screens[_menu._currentScreen]; }
+};
+
+TEST_F(MenuLoopTest, SubmenuAndBackReportTheEnteredScreensSelectedItem)
+{
+    Key(SDLK_DOWN);
+    EXPECT_EQ(0, _menu._actionID);
+    Key(SDLK_RETURN);
+    EXPECT_EQ(1, _menu._currentScreen);
+    EXPECT_EQ((std::vector<int>{0, 1}), _menu._screenStack);
+    EXPECT_EQ(302, _menu._actionID);  // the options' first item, not the submenu item
+    EXPECT_EQ(1, _menu._actionValue);
+
+    Key(SDLK_DOWN);
+    Key(SDLK_RETURN);
+    EXPECT_EQ(0, _menu._currentScreen);
+    EXPECT_EQ((std::vector<int>{0}), _menu._screenStack);
+    EXPECT_EQ(301, _menu._actionID);  // back on the item that led away
+    EXPECT_EQ(0, _menu._actionValue);
+    Frame();
+    EXPECT_EQ(0, _menu._actionID);
+}
+
+TEST_F(MenuLoopTest, ChooserWritesItsPreferenceAtOnceAndReportsItsValue)
+{
+    Key(SDLK_DOWN);
+    Key(SDLK_RETURN);
+    testing::internal::CaptureStdout();
+    Key(SDLK_RETURN);
+    EXPECT_EQ("modified key:sky value:0\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(302, _menu._actionID);
+    EXPECT_EQ(0, _menu._actionValue);
+    EXPECT_EQ(0, _prefs.GetValueForKey("sky"));
+    EXPECT_EQ(1, _menu._currentScreen);
+}
+
+TEST_F(MenuLoopTest, ChooserWithoutStoredKeyAddsIt)
+{
+    Menu menu;
+    menu._prefs = &_prefs;
+    menu._time = _menu._time;
+    std::string items = Item(402, "Efectos", "\tkind = \"CHOOSE\"\n\tkey = \"soundfx\"\n\toptions = {\"A\",\"B\"}\n") +
+                        Item(101, "Jugar", "\tkind = \"ACTION\"\n");
+    std::ofstream(_path) << Screen1(items);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(menu.ReadMenuFile(_path.c_str()));
+    testing::internal::GetCapturedStdout();  // its missing-key line
+    menu._splashPhase = 0;
+    gEvents.push_back(KeyDown(SDLK_SPACE));
+    testing::internal::CaptureStdout();
+    menu.Update();
+    EXPECT_EQ("new key:soundfx value:0\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(402, menu._actionID);
+    EXPECT_EQ(0, menu._actionValue);
+
+    // An action item writes nothing.
+    gEvents.push_back(KeyDown(SDLK_DOWN));
+    menu.Update();
+    gEvents.push_back(KeyDown(SDLK_RETURN));
+    testing::internal::CaptureStdout();
+    menu.Update();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(101, menu._actionID);
+}
+
+TEST_F(MenuLoopTest, EscapeIsIgnoredOnTheFirstScreenAndGoesBackElsewhere)
+{
+    Key(SDLK_DOWN);
+    Key(SDLK_ESCAPE);
+    EXPECT_EQ(0, _menu._actionID);  // would otherwise activate Salir (199)
+    EXPECT_EQ(1, Current()->_selected);
+    Key(SDLK_RETURN);
+    ASSERT_EQ(1, _menu._currentScreen);
+    Key(SDLK_ESCAPE);
+    EXPECT_EQ(0, _menu._currentScreen);
+    EXPECT_EQ(301, _menu._actionID);
+}
+
+TEST_F(MenuLoopTest, CloseAndResizeInEveryPhase)
+{
+    struct Phase {
+        int splash, flyIn;
+    } phases[] = {{1, 0}, {0, 1}, {0, 0}};
+    for (const Phase& p : phases) {
+        _menu._splashPhase = p.splash;
+        _menu._flyInPhase = p.flyIn;
+        _menu._introTime = 100.0f;
+        SDL_Event quit = OfType(SDL_QUIT);
+        Frame(&quit);
+        EXPECT_EQ(199, _menu._actionID);
+
+        SDL_Event resize = OfType(SDL_VIDEORESIZE);
+        resize.resize.w = 1024;
+        resize.resize.h = 700;
+        testing::internal::CaptureStdout();
+        Frame(&resize);
+        EXPECT_EQ("SDL_VIDEORESIZE\n", testing::internal::GetCapturedStdout());
+        EXPECT_EQ(9999, _menu._actionID);
+        EXPECT_EQ(SDL_VIDEORESIZE, _menu._resizeEvent.type);
+        EXPECT_EQ(1024, _menu._resizeEvent.resize.w);
+        EXPECT_EQ(700, _menu._resizeEvent.resize.h);
+        EXPECT_EQ(p.splash, _menu._splashPhase);
+        EXPECT_EQ(p.flyIn, _menu._flyInPhase);
+    }
+}
+
+TEST_F(MenuLoopTest, OneEventPerFrame)
+{
+    gEvents.push_back(KeyDown(SDLK_DOWN));
+    gEvents.push_back(KeyDown(SDLK_DOWN));
+    Frame();
+    EXPECT_EQ(1, Current()->_selected);
+    EXPECT_EQ(1u, gEvents.size());
+    Frame();
+    EXPECT_EQ(2, Current()->_selected);
+}
+
+TEST_F(MenuLoopTest, IntroPhasesEndOnTimeOrOnAKey)
+{
+    _menu._splashPhase = 1;
+    _menu._introTime = 10700.0f;
+    Frame();  // adds the 1 ms of a fresh clock
+    EXPECT_EQ(1, _menu._splashPhase);
+    Frame();  // adds the 10 ms of the previous frame
+    EXPECT_EQ(1, _menu._splashPhase);
+    _menu._introTime = 10795.0f;
+    Frame();
+    EXPECT_EQ(0, _menu._splashPhase);
+    EXPECT_EQ(1, _menu._flyInPhase);
+    EXPECT_FLOAT_EQ(0.0f, _menu._introTime);
+
+    _menu._introTime = 17995.0f;
+    Frame();
+    EXPECT_EQ(0, _menu._flyInPhase);
+    EXPECT_FLOAT_EQ(18005.0f, _menu._introTime);
+
+    // A key during the intro only ends it.
+    _menu._splashPhase = 1;
+    _menu._introTime = 3000.0f;
+    Key(SDLK_DOWN);
+    EXPECT_EQ(0, _menu._splashPhase);
+    EXPECT_EQ(0, _menu._flyInPhase);
+    EXPECT_EQ(0, Current()->_selected);
+    EXPECT_FLOAT_EQ(3010.0f, _menu._introTime);
+    _menu._flyInPhase = 1;
+    Key(SDLK_RETURN);
+    EXPECT_EQ(0, _menu._flyInPhase);
+    EXPECT_EQ(0, _menu._actionID);
+}
+
+TEST_F(MenuLoopTest, ClickDuringTheIntroActivates)
+{
+    _menu._splashPhase = 1;
+    SDL_Event click = OfType(SDL_MOUSEBUTTONDOWN);
+    Frame(&click);
+    EXPECT_EQ(101, _menu._actionID);
+    EXPECT_EQ(1, _menu._splashPhase);
+}
+
+TEST_F(MenuLoopTest, PointerIsTestedOnTheVirtualScreen)
+{
+    _display._width = 1024;
+    _display._height = 768;
+    _menu._mouse = new GraphicMouse("no-such-pointer.tga", &_display);
+    struct Case {
+        int x, y;
+        int selected, highlighted;
+    } cases[] = {
+        {512, 384, 2, 1},  // (400, 300): third row
+        {512, 320, 0, 1},  // (400, 250)
+        {512, 300, 0, 0},  // (400, 234): above every row
+        {200, 384, 0, 0},  // (156, 300): left of the rows
+    };
+    for (const Case& c : cases) {
+        _menu._mouse->_x = c.x;
+        _menu._mouse->_y = c.y;
+        SDL_Event motion = OfType(SDL_MOUSEMOTION);
+        Frame(&motion);
+        EXPECT_EQ(c.selected, Current()->_selected) << c.x << "," << c.y;
+        EXPECT_EQ(c.highlighted, Current()->_items[c.selected]->_isFirstResponder) << c.x << "," << c.y;
+        EXPECT_EQ(0, _menu._actionID);
+    }
+    _menu._mouse->_x = 512;
+    _menu._mouse->_y = 384;
+    SDL_Event click = OfType(SDL_MOUSEBUTTONDOWN);
+    Frame(&click);
+    EXPECT_EQ(199, _menu._actionID);
+}
+
+TEST_F(MenuLoopTest, BackOnTheFirstScreenStaysThere)
+{
+    Menu menu;
+    menu._time = _menu._time;
+    std::string items = Item(101, "Jugar", "\tkind = \"ACTION\"\n") + Item(399, "Volver", "\tkind = \"BACK\"\n");
+    std::ofstream(_path) << Screen1(items);
+    ASSERT_TRUE(menu.ReadMenuFile(_path.c_str()));
+    menu._splashPhase = 0;
+    gEvents.push_back(KeyDown(SDLK_UP));
+    menu.Update();
+    gEvents.push_back(KeyDown(SDLK_RETURN));
+    menu.Update();
+    EXPECT_EQ((std::vector<int>{0}), menu._screenStack);
+    EXPECT_EQ(0, menu._currentScreen);
+    EXPECT_EQ(399, menu._actionID);
+}
+
+}  // namespace
