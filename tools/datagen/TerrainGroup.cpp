@@ -129,7 +129,9 @@ void Slump(HeightField& field, float maxStep, int passes)
 // 0 inside the ±1000 square where shields and power-ups fall (gentle ground only), 1 outside.
 float OuterMask(float x, float z)
 {
-    return SmoothStep(0.40f, 0.52f, std::fmax(std::fabs(x), std::fabs(z)));
+    // A rounded square (superellipse) that still holds the whole ±1000 square.
+    float d = std::pow(std::pow(std::fabs(x), 6.0f) + std::pow(std::fabs(z), 6.0f), 1.0f / 6.0f);
+    return SmoothStep(0.44f, 0.57f, d);
 }
 
 // Level 1: rolling meadows in a bowl of snow-capped mountains, a few lakes.
