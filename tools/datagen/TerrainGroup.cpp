@@ -131,7 +131,7 @@ float OuterMask(float x, float z)
 {
     // A rounded square (superellipse) that still holds the whole ±1000 square.
     float d = std::pow(std::pow(std::fabs(x), 6.0f) + std::pow(std::fabs(z), 6.0f), 1.0f / 6.0f);
-    return SmoothStep(0.44f, 0.57f, d);
+    return SmoothStep(0.46f, 0.58f, d);
 }
 
 // Level 1: rolling meadows in a bowl of snow-capped mountains, a few lakes.
