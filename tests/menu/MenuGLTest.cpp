@@ -4,7 +4,13 @@
 
 #include <cstdlib>
 
+#include "core/Screen.h"
+#include "fileio/KeyPreferences.h"
+#include "media/GraphicMouse.h"
+#include "media/Texture.h"
 #include "menu/Menu.h"
+#include "menu/MenuItem.h"
+#include "models/JIGModel.h"
 #include "support/GLWindow.h"
 #include "world/SkyBox.h"
 
@@ -97,6 +103,51 @@ TEST_F(MenuSceneGLTest, FrameLeavesDepthTestOnAndCullingAndBlendingOff)
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole menu from the game's data set, a few frames through the intro.
+TEST(MenuLoadGLTest, LoadsTheGamesMenuAndScene)
+{
+    GLWindow::ResetState();
+    KeyPreferences prefs;
+    Screen screen;
+    screen._width = GLWindow::kWidth;
+    screen._height = GLWindow::kHeight;
+    screen._fullScreen = 0;
+    Menu menu;
+    testing::internal::CaptureStdout();
+    bool ok = menu.Load("data/menu.txt", "data/font/textureFont", &prefs, &screen);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok);
+    ASSERT_NE(nullptr, menu._titleModel);
+    ASSERT_NE(nullptr, menu._skyBox);
+    EXPECT_TRUE(glIsList(menu._skyBox->_list));
+    EXPECT_EQ(menu._time, MenuItem::_time);
+    EXPECT_NE(0u, menu._splashTexture->_texID);
+    EXPECT_NE(nullptr, menu._mouse);
+
+    Menu::PollEventFunction saved = Menu::_pollEvent;
+    Menu::_pollEvent = [](SDL_Event*) { return 0; };
+    for (int frame = 0; frame < 3; frame++) {
+        menu.Update();
+        menu.Render();
+    }
+    menu._splashPhase = 0;
+    menu.Update();
+    menu.Render();
+    EXPECT_EQ(0, menu._titleModel->_listFrame);
+    menu.RebuildLists();
+    EXPECT_TRUE(glIsList(menu._titleModel->_displayList));
+    EXPECT_EQ(GL_NO_ERROR, (int)glGetError());
+    Menu::_pollEvent = saved;
+    MenuItem::_time = nullptr;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    GLWindow::ResetState();
 }
 
 }  // namespace

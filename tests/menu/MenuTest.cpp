@@ -530,3 +530,35 @@ TEST_F(MenuLoopTest, BackOnTheFirstScreenStaysThere)
 }
 
 }  // namespace
+
+namespace {
+
+// The generated menu file is one the menu accepts, with the ids the game acts on.
+TEST(GameMenuFile, IsAcceptedWithTheGamesIds)
+{
+    KeyPreferences prefs;
+    const char* keys[] = {"resolution", "display", "sky", "terraindetail", "fog", "fpsdisplay",
+                          "music", "soundfx", "invertaxis", "difficulty"};
+    testing::internal::CaptureStdout();
+    for (const char* key : keys)
+        prefs.SetValueForKey(key, 0);
+    Menu menu;
+    menu._prefs = &prefs;
+    bool ok = menu.ReadMenuFile("data/menu.txt");
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(std::string::npos, out.find("val=-1")) << out;
+    for (int id : {101, 199}) {
+        int at = menu.FindActionDataWithID(id);
+        ASSERT_NE(-1, at) << id;
+        EXPECT_EQ(0, menu._actions[at].menuIndex) << id;
+    }
+    int resolution = menu.FindActionDataWithID(801);
+    ASSERT_NE(-1, resolution);
+    const Menu::ActionData& where = menu._actions[resolution];
+    EXPECT_NE(nullptr, dynamic_cast<MenuItemChoose*>(menu._screens[where.menuIndex]->_items[where.itemIndex]));
+    for (MenuItem* item : menu._screens[0]->_items)
+        EXPECT_GE(item->_link, 0) << "a back item on the first screen: " << item->_text;
+}
+
+}  // namespace
