@@ -17,8 +17,13 @@
 #include <vector>
 
 #include "fileio/FileParser.h"
+#include "fileio/KeyPreferences.h"
 #include "media/CFont.h"
 #include "media/Texture.h"
+#include "menu/Menu.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuItemChoose.h"
+#include "menu/MenuScreen.h"
 #include "world/Terrain.h"
 
 namespace {
@@ -865,3 +870,82 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
 }
 
 } // namespace
+
+// The menu file through the game's own menu reader, then the screen walk of the menu loop:
+// a submenu step reports the entered screen's selected item, a back step the parent's.
+namespace {
+
+struct MenuWalk {
+    Menu _menu;
+    std::vector<int> _stack{0};
+    int _reported = 0;
+
+    MenuScreen* Current() { return _menu._screens[_stack.back()]; }
+    void Key(SDLKey key)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        MenuScreen* screen = Current();
+        screen->Update(&event);
+        if (!screen->_executed)
+            return;
+        MenuItem* item = screen->_items[screen->_selected];
+        if (item->_link < 0)
+            _stack.pop_back();
+        else if (item->_link > 0)
+            _stack.push_back(item->_link - 1);
+        _reported = Current()->_items[Current()->_selected]->_id;
+    }
+    void Select(int id)
+    {
+        for (size_t k = 0; k < Current()->_items.size() && Current()->_items[Current()->_selected]->_id != id; ++k)
+            Key(SDLK_DOWN);
+        ASSERT_EQ(id, Current()->_items[Current()->_selected]->_id);
+    }
+};
+
+} // namespace
+
+TEST(MenuFile, GameMenuReadsItAndTheVideoScreenReportsItsResetIds)
+{
+    KeyPreferences prefs;
+    testing::internal::CaptureStdout();
+    for (const char* key : {"resolution", "display", "sky", "terraindetail", "fog", "fpsdisplay", "music", "soundfx",
+                            "invertaxis", "difficulty"})
+        prefs.SetValueForKey(key, 0);
+    MenuWalk walk;
+    walk._menu._prefs = &prefs;
+    bool read = walk._menu.ReadMenuFile("data/menu.txt");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(static_cast<size_t>(walk._menu._screenCount), walk._menu._screens.size());
+    for (MenuScreen* screen : walk._menu._screens)
+        for (MenuItem* item : screen->_items) {
+            MenuItemChoose* chooser = dynamic_cast<MenuItemChoose*>(item);
+            if (chooser) {
+                EXPECT_GE(chooser->_valueCount, 2) << chooser->_text;
+                EXPECT_EQ(0, chooser->_value) << chooser->_text;
+            }
+        }
+    // Play and quit are on the first screen.
+    std::set<int> first;
+    for (MenuItem* item : walk._menu._screens[0]->_items)
+        first.insert(item->_id);
+    EXPECT_TRUE(first.count(101) && first.count(199));
+
+    // Main → Options → Video: entering reports the video screen's first item.
+    walk.Key(SDLK_DOWN);
+    walk.Select(300);
+    walk.Key(SDLK_RETURN);
+    walk.Select(301);
+    walk.Key(SDLK_RETURN);
+    EXPECT_EQ(801, walk._reported);
+    // Leaving by Escape (the back item) reports 301: unapplied video choices are dropped.
+    walk.Key(SDLK_ESCAPE);
+    EXPECT_EQ(301, walk._reported);
+    // Entering again finds the back item selected and reports 899, which resets them too.
+    walk.Key(SDLK_RETURN);
+    EXPECT_EQ(899, walk._reported);
+}
