@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/GlobalTime.h"
+#include "media/CFont.h"
 #include "menu/MenuItemAction.h"
 #include "menu/MenuScreen.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -160,6 +163,31 @@ TEST_F(MenuScreenTest, ClickOutsideEveryRowStillActivatesTheSelectedItem)
     _screen.CheckMouseLocation(100, 100);
     Send(OfType(SDL_MOUSEBUTTONDOWN));
     EXPECT_EQ(1, _items[1]->_executions);
+}
+
+TEST(MenuScreenRender, SelectedItemIsDrawnLast)
+{
+    ManualClock ticks;
+    GlobalTime clock;
+    clock._delta = 0.0f;
+    MenuItem::_time = &clock;
+    testing::internal::CaptureStdout();
+    CFont font("no-such-font", -11);  // unloaded: drawing is skipped, the scale stays readable
+    testing::internal::GetCapturedStdout();
+    MenuScreen screen;
+    for (int i = 0; i < 3; i++) {
+        MenuItemAction* item = new MenuItemAction();
+        item->Init(i, "item", 400, 250 + 30 * i, &font);
+        screen.AddItem(item);
+    }
+    screen._selected = 1;
+    screen._items[1]->BecomeFirstResponder();
+    screen._items[1]->_glow = 1000.0f;
+    screen.Render();
+    // The last label drawn leaves its scale in the font: the selected one at full glow.
+    EXPECT_FLOAT_EQ(1.3f, font._scaleX);
+    EXPECT_FLOAT_EQ(1.25f, font._scaleY);
+    MenuItem::_time = nullptr;
 }
 
 TEST(MenuScreenEmpty, KeysAndPointerOnAScreenWithoutItemsDoNothing)
