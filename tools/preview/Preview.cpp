@@ -316,11 +316,12 @@ void JIGSheet(CFont& font)
         for (int f = 0; f < frames; ++f) {
             int x = (cell % 4) * 256, y = (cell / 4) * 384;
             float lo[3], hi[3];
-            Bounds(model._keyFrames[f]._vertices, model._numVertices, lo, hi);
+            // Framed on frame 0, so the title's scattered frames show how far the letters fly.
+            Bounds(model._keyFrames[0]._vertices, model._numVertices, lo, hi);
             float c[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
             float r = std::max(std::max(hi[0] - lo[0], hi[1] - lo[1]), hi[2] - lo[2]);
             Perspective(x, y, 256, 384, 45.0f, 10000.0f);
-            gluLookAt(c[0] + r * 0.9f, c[1] + r * 0.5f, c[2] + r * 1.4f, c[0], c[1], c[2], 0, 1, 0);
+            gluLookAt(c[0] + r * 0.7f, c[1] + r * 0.6f, c[2] + r * 2.2f, c[0], c[1], c[2], 0, 1, 0);
             glColor3f(1, 1, 1);
             // Sphere-mapped like the game draws them.
             glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
