@@ -1,0 +1,26 @@
+#include "level/Player.h"
+
+#include "media/SoundFX.h"
+
+Player::Player() : _painSound(nullptr), _position(), _life(0)
+{
+}
+
+Player::~Player()
+{
+}
+
+bool Player::Collide(const CVector3& point, const CVector3& other)
+{
+    float dx = point.x - _position.x;
+    float dy = point.y - _position.y;
+    float dz = point.z - _position.z;
+    return dx * dx + dy * dy + dz * dz < 1400.0f;
+}
+
+void Player::Damage(int amount)
+{
+    if (_painSound)
+        _painSound->Play();
+    _life -= 1;
+}

@@ -1,0 +1,142 @@
+#include "level/Shield.h"
+
+#include <SDL_opengl.h>
+
+#include "media/SoundFX.h"
+#include "models/JIGModel.h"
+#include "world/Camera.h"
+#include "world/Frustum.h"
+
+int Shield::_numDestroyed = 0;
+
+namespace {
+
+// True when the sphere of the given radius around p lies wholly behind one plane.
+bool OutOfView(const Frustum* frustum, const CVector3& p, float radius)
+{
+    if (!frustum)
+        return false;
+    for (int i = 0; i < 6; i++) {
+        const float* f = frustum->_planes[i];
+        if (f[0] * p.x + f[1] * p.y + f[2] * p.z + f[3] <= -radius)
+            return true;
+    }
+    return false;
+}
+
+// Key frame 0 through the model's display list, compiled when it holds another frame.
+void DrawFrameZero(JIGModel* model)
+{
+    if (model->_listFrame != 0)
+        model->MakeList(0);
+    glCallList((GLuint)model->_displayList);
+}
+
+} // namespace
+
+Shield::Shield(JIGModel* shieldModel, JIGModel* generatorModel, const CVector3& position,
+               SoundFX* hitSound, SoundFX* destroyedSound, Camera* camera, float radius,
+               float energy)
+    : _shieldModel(shieldModel), _generatorModel(generatorModel), _hitSound(hitSound),
+      _destroyedSound(destroyedSound), _camera(camera), _frustum(nullptr), _position(position),
+      _radius(radius), _hitRadius2(radius * radius * 38.0f), _maxEnergy(energy), _energy(energy),
+      _wasHit(0)
+{
+}
+
+Shield::~Shield()
+{
+}
+
+void Shield::Update()
+{
+    for (int i = 1; i <= 9; i++)
+        _rayPoints[i - 1] = (_position * ((float)i * 0.1f)).MutatedBy(CVector3(10.0f, 10.0f, 10.0f));
+}
+
+void Shield::RenderShield()
+{
+    if (_energy <= 0.0f)
+        return;
+    if (OutOfView(_frustum, _position, _radius * 8.0f))
+        return;
+
+    float a = _energy * 0.3f / _maxEnergy + 0.1f;
+    if (_wasHit) {
+        glColor4f(0.9f, 0.9f, 1.0f, a);
+        _wasHit = 0;
+    } else {
+        glColor4f(1.0f, 1.0f, 1.0f, a);
+    }
+
+    glPushMatrix();
+    glTranslatef(_position.x, _position.y, _position.z);
+    glScalef(_radius * 0.1f, _radius * 0.13f, _radius * 0.1f);
+    DrawFrameZero(_shieldModel);
+    glPopMatrix();
+}
+
+void Shield::RenderGenerator() const
+{
+    if (OutOfView(_frustum, _position, _radius * 7.1f))
+        return;
+
+    glPushMatrix();
+    glTranslatef(_position.x, _position.y, _position.z);
+    float s = _radius * 0.05f;
+    glScalef(s, s, s);
+    if (_energy > 0.0f)
+        glColor3f(1.0f, 1.0f, 1.0f);
+    else
+        glColor3f(1.0f, 0.2f, 0.2f);
+    DrawFrameZero(_generatorModel);
+    glPopMatrix();
+}
+
+void Shield::RenderEnergyRay() const
+{
+    if (_energy <= 0.0f)
+        return;
+
+    glBegin(GL_QUAD_STRIP);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(0.0f, 180.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(0.0f, 185.0f, 0.0f);
+    for (int i = 1; i <= 9; i++) {
+        const CVector3& p = _rayPoints[i - 1];
+        float t = (float)i * 0.1f;
+        glTexCoord2f(0.0f, t); glVertex3f(p.x, p.y + 150.0f, p.z);
+        glTexCoord2f(1.0f, t); glVertex3f(p.x, p.y + 155.0f, p.z);
+    }
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(_position.x, _position.y + 150.0f, _position.z);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(_position.x, _position.y + 155.0f, _position.z);
+    glEnd();
+}
+
+bool Shield::Collide(const CVector3& point, const CVector3& other)
+{
+    CVector3 d = point - _position;
+    float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (_energy > 0.0f)
+        return d2 < _hitRadius2;
+    return _generatorModel != nullptr && d2 < 6000.0f;
+}
+
+void Shield::Damage(int amount)
+{
+    if (_energy <= 0.0f)
+        return;
+    _energy -= (float)amount;
+    if (_energy <= 0.0f)
+        _numDestroyed += 1;
+    _wasHit = 1;
+
+    if (_hitSound && _camera) {
+        float v = 1.0f - (_position - _camera->_position).Length() * 0.001f;
+        if (v > 0.0f) {
+            if (_energy > 0.0f)
+                _hitSound->PlayWithVolume(v);
+            else if (_destroyedSound)
+                _destroyedSound->PlayWithVolume(v);
+        }
+    }
+}
