@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "datagen/DataGroup.h"
@@ -986,10 +985,7 @@ void Pose198(const Character& ch, std::vector<std::vector<Point3>>& bodyFrames,
 
 void WriteCharacter(const std::string& dataDir, Character& ch)
 {
-    std::string dir = dataDir + "/models";
-    mkdir(dir.c_str(), 0755);
-    dir += "/" + ch._folder;
-    mkdir(dir.c_str(), 0755);
+    std::string dir = dataDir + "/models/" + ch._folder;
     std::vector<std::vector<Point3>> bodyFrames, weaponFrames;
     std::vector<std::string> names;
     Pose198(ch, bodyFrames, weaponFrames, names);

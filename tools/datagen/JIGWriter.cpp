@@ -1,8 +1,9 @@
 #include "datagen/JIGWriter.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+
+#include "datagen/FileWriter.h"
 
 namespace {
 
@@ -91,14 +92,5 @@ bool JIGWriter::Write(const std::string& path, const MeshBuilder& mesh,
         }
     }
 
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
-    return ok;
+    return FileWriter::WriteBytes(path, out.data(), out.size());
 }

@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <jpeglib.h>
+#include <map>
+#include <memory>
+
+#include "datagen/Image.h"
+#include "datagen/ImageWriter.h"
+#include "datagen/Noise.h"
 
 SkinCanvas::SkinCanvas(int width, int height)
     : _width(width), _height(height), _pixels((size_t)width * height, Rgb(0.5, 0.5, 0.5))
@@ -36,28 +41,14 @@ double Unit(int x, int y, int seed) { return (Hash(x, y, seed) & 0xffffff) / dou
 
 } // namespace
 
-double SkinCanvas::Noise(double x, double y, int seed)
-{
-    int ix = (int)std::floor(x), iy = (int)std::floor(y);
-    double fx = x - ix, fy = y - iy;
-    double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    double a = Unit(ix, iy, seed), b = Unit(ix + 1, iy, seed);
-    double c = Unit(ix, iy + 1, seed), d = Unit(ix + 1, iy + 1, seed);
-    double v = a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
-    return v * 2.0 - 1.0;
-}
-
 double SkinCanvas::Fbm(double x, double y, int octaves, int seed)
 {
-    double sum = 0, amp = 0.5, norm = 0;
-    for (int o = 0; o < octaves; ++o) {
-        sum += Noise(x, y, seed + o * 101) * amp;
-        norm += amp;
-        x *= 2.03;
-        y *= 2.03;
-        amp *= 0.5;
-    }
-    return sum / norm;
+    // one noise table per seed and thread
+    static thread_local std::map<int, std::unique_ptr<Noise>> tables;
+    std::unique_ptr<Noise>& noise = tables[seed];
+    if (!noise)
+        noise.reset(new Noise((uint32_t)seed));
+    return noise->Fbm2((float)x, (float)y, octaves, 2.03f, 0.5f);
 }
 
 void SkinCanvas::Cells(double x, double y, int seed, double& nearest, double& second)
@@ -115,38 +106,11 @@ void SkinCanvas::Line(double x0, double y0, double x1, double y1, double width, 
 
 bool SkinCanvas::SaveJpeg(const std::string& path, int quality) const
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = _width;
-    cinfo.image_height = _height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(_width * 3);
-    for (int y = 0; y < _height; ++y) {
+    Image image(_width, _height, 3);
+    for (int y = 0; y < _height; ++y)
         for (int x = 0; x < _width; ++x) {
             const Rgb& p = At(x, y);
-            row[x * 3 + 0] = (unsigned char)std::lround(std::max(0.0, std::min(1.0, p.x)) * 255.0);
-            row[x * 3 + 1] = (unsigned char)std::lround(std::max(0.0, std::min(1.0, p.y)) * 255.0);
-            row[x * 3 + 2] = (unsigned char)std::lround(std::max(0.0, std::min(1.0, p.z)) * 255.0);
+            image.Set(x, y, Color((float)p.x, (float)p.y, (float)p.z));
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    bool ok = std::fclose(file) == 0;
-    if (!ok)
-        std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
-    return ok;
+    return ImageWriter::WriteJPEG(path, image, quality);
 }

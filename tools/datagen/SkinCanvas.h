@@ -18,8 +18,7 @@ public:
     const Rgb& At(int x, int y) const { return _pixels[(size_t)y * _width + x]; }
     void Blend(int x, int y, const Rgb& c, double alpha);
 
-    // Smooth value noise in about -1 ... 1; Fbm adds octaves of it.
-    static double Noise(double x, double y, int seed);
+    // Fractal gradient noise in about -1 ... 1.
     static double Fbm(double x, double y, int octaves, int seed);
     // Distance to the nearest of a jittered grid of points, and the second nearest (cells, scales).
     static void Cells(double x, double y, int seed, double& nearest, double& second);
