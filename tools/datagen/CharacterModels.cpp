@@ -2,6 +2,7 @@
 // built from rigid parts on one jointed skeleton and posed frame by frame through the standard
 // 198-frame animation table.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -298,15 +299,16 @@ Pose LoopPose(int loop, int i, int n, const Build& b)
         double fall = Ease(p * 1.25);
         double give = Ease(p * 2.5) * (1.0 - Ease((p - 0.6) * 2.5));
         for (int s = 0; s < 2; ++s) {
-            q.leg[s].fwd += 20 * give;
+            q.leg[s].fwd = q.leg[s].fwd * (1 - fall) + 20 * give;
             q.leg[s].knee = q.leg[s].knee * (1 - fall) + 45 * give + 8 * fall;
+            q.leg[s].ankle *= 1 - fall;
             q.leg[s].out += 8 * fall;
         }
         q.bodyPitch -= 90 * fall;
         q.spinePitch = q.spinePitch * (1 - fall) - 8 * fall;
         q.headPitch = q.headPitch * (1 - fall) - 25 * Bell(p) + 10 * fall;
-        q.arm[0] = Mix(q.arm[0], {15, 80, 0, 20, 0}, fall);
-        q.arm[1] = Mix(q.arm[1], {-10, 70, 0, 35, 0}, fall);
+        q.arm[0] = Mix(q.arm[0], {-5, 88, 0, 0, 0}, fall);
+        q.arm[1] = Mix(q.arm[1], {-15, 75, 0, 25, 0}, fall);
         q.shift.x = -6 * fall;
         q.tailPitch = -70 * fall;
     } else if (name == "death2" || name == "crdeath") {
@@ -330,21 +332,26 @@ Pose LoopPose(int loop, int i, int n, const Build& b)
         q.shift.x = 8 * fall;
         q.tailPitch = -70 * fall;
     } else if (name == "death3") {
-        // spun round by the hit, crumples onto its side
+        // spun round by the hit, twists and drops face down
         double spin = Ease(p * 1.6);
         double fall = Ease((p - 0.25) * 1.4);
         q.bodyYaw += 110 * spin;
-        q.bodyRoll -= 88 * fall;
-        q.spineRoll -= 12 * fall;
+        q.bodyPitch += 84 * fall;
+        q.bodyRoll += 22 * fall;
         q.spineYaw += 20 * Bell(p);
+        q.spinePitch *= 1 - fall;
         for (int s = 0; s < 2; ++s) {
-            q.leg[s].fwd = q.leg[s].fwd * (1 - fall) + (s == 0 ? 40 : 15) * fall;
-            q.leg[s].knee = q.leg[s].knee * (1 - fall) + (s == 0 ? 70 : 35) * fall;
+            q.leg[s].fwd = q.leg[s].fwd * (1 - fall) + (s == 0 ? -5 : 5) * fall;
+            q.leg[s].knee = q.leg[s].knee * (1 - fall) + (s == 0 ? 35 : 10) * fall;
+            q.leg[s].out += (s == 0 ? 10 : 3) * fall;
+            q.leg[s].ankle = q.leg[s].ankle * (1 - fall) + 25 * fall;
         }
-        q.arm[1] = Mix(q.arm[1], {100, 20, 0, 60, 0}, fall);
-        q.arm[0] = Mix(q.arm[0], {60, 0, 0, 40, 0}, fall);
+        q.arm[1] = Mix(q.arm[1], {-5, 85, 0, 0, 0}, fall);
+        q.arm[0] = Mix(q.arm[0], {150, 35, 0, 25, 0}, fall);
+        q.headPitch = q.headPitch * (1 - fall) + 10 * fall;
         q.headRoll += 20 * fall;
         q.tailYaw = 40 * fall;
+        q.tailPitch = -70 * fall;
     }
     return q;
 }
