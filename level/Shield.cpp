@@ -11,17 +11,10 @@ int Shield::_numDestroyed = 0;
 
 namespace {
 
-// True when the sphere of the given radius around p lies wholly behind one plane.
+// A shield without a frustum is always drawn.
 bool OutOfView(const Frustum* frustum, const CVector3& p, float radius)
 {
-    if (!frustum)
-        return false;
-    for (int i = 0; i < 6; i++) {
-        const float* f = frustum->_planes[i];
-        if (f[0] * p.x + f[1] * p.y + f[2] * p.z + f[3] <= -radius)
-            return true;
-    }
-    return false;
+    return frustum && !frustum->SphereInFrustum(p, radius);
 }
 
 // Key frame 0 through the model's display list, compiled when it holds another frame.
@@ -29,7 +22,7 @@ void DrawFrameZero(JIGModel* model)
 {
     if (model->_listFrame != 0)
         model->MakeList(0);
-    glCallList((GLuint)model->_displayList);
+    glCallList(model->_displayList);
 }
 
 } // namespace

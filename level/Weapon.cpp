@@ -95,7 +95,7 @@ void Weapon::Fire(const CVector3& from, const CVector3& to)
     if (_cooldown < _interval)
         return;
     _cooldown = 0.0f;
-    _direction = d * (1.0f / length) * 10.0f;
+    _direction = CVector3(d.x / length * 10.0f, d.y / length * 10.0f, d.z / length * 10.0f);
 
     // Live means above 0.01 everywhere, so a ball left at exactly 0.01 is neither
     // frozen in the air nor lost to the pool.

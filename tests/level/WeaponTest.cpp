@@ -13,7 +13,7 @@ int LiveShots(const Weapon& w)
 {
     int n = 0;
     for (int i = 0; i < w._poolSize; i++)
-        if (w._projectiles[i]._life >= 0.01f)
+        if (w._projectiles[i]._life > 0.01f)
             n++;
     return n;
 }
@@ -170,6 +170,24 @@ TEST_F(WeaponTest, BelowTheGroundTheBallBounces)
     _weapon.UpdateProjectile(3);
     EXPECT_EQ(q._velocity.y, -2.0f);
     EXPECT_EQ(q._life, 0.8f);
+}
+
+TEST_F(WeaponTest, ABallLeftAtExactlyTheLimitIsSpent)
+{
+    // A bounce quarters the life: 0.04 becomes exactly the 0.01 limit.
+    Weapon::Projectile& p = _weapon._projectiles[0];
+    p._position = CVector3(100, 0, 100);
+    p._velocity = CVector3(0, -1, 0);
+    p._life = 0.04f;
+    Frame(0);
+    _weapon.UpdateProjectile(0);
+    ASSERT_EQ(p._life, 0.01f);
+    EXPECT_EQ(LiveShots(_weapon), 0);
+
+    // Not frozen in the pool: the next shot takes the slot.
+    Frame(16);
+    _weapon.Fire(CVector3(0, 100, 0), CVector3(0, 100, 10));
+    EXPECT_EQ(p._life, 1.0f);
 }
 
 TEST_F(WeaponTest, AShotDamagesEveryTargetItTouchesButNeverItsOwner)
