@@ -148,13 +148,22 @@ void ShapeValley(HeightField& f, const Noise& n)
             float mountainMask = SmoothStep(0.55f, 1.05f, r + 0.25f * n.Fbm2(x * 1.5f + 11.0f, z * 1.5f, 3));
             float h = hills * hillAmp + 35.0f * SmoothStep(0.2f, 0.6f, r);
             h += mountainMask * OuterMask(x, z) * (std::pow(ridge, 1.4f) * 1050.0f + 80.0f);
-            // Hollows for lakes to the north-west and south-east of the camp.
-            float lake1 = std::exp(-((x + 0.42f) * (x + 0.42f) + (z + 0.30f) * (z + 0.30f)) / 0.012f);
-            float lake2 = std::exp(-((x - 0.30f) * (x - 0.30f) + (z - 0.48f) * (z - 0.48f)) / 0.008f);
-            h -= (lake1 + lake2) * 90.0f;
             f.At(i, j) = h;
         }
     });
+}
+
+// Hollows for two lakes beside the meadows, dug after the erosion has settled the soil
+// (which would fill them), flooded flat at −50.
+void CarveLakes(HeightField& f)
+{
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < N; ++i) {
+            float x = (i - kCentre) / kCentre, z = (j - kCentre) / kCentre;
+            float lake1 = std::exp(-((x + 0.64f) * (x + 0.64f) + (z + 0.22f) * (z + 0.22f)) / 0.02f);
+            float lake2 = std::exp(-((x - 0.22f) * (x - 0.22f) + (z - 0.66f) * (z - 0.66f)) / 0.014f);
+            f.At(i, j) -= (lake1 + lake2) * 240.0f;
+        }
 }
 
 // Level 2: a canyon floor of sand between stepped red mesas, cut by dry washes.
@@ -341,12 +350,22 @@ Color PaintValley(const Surface& s, const Noise& n)
     float snowLine = SmoothStep(560.0f, 640.0f, s._height + edgeNoise * 2.0f) * (1.0f - SmoothStep(0.55f, 0.75f, s._slope));
     c = Mix(c, snow, snowLine);
     // Lakes lie flat in the hollows below the valley floor.
-    c = Mix(c, water, SmoothStep(-48.0f, -58.0f, s._height));
+    // Woods on the gentle slopes between the meadows and the rock.
+    float woods = SmoothStep(0.56f, 0.68f, n.Fbm2(x * 0.22f + 3.0f, z * 0.22f, 4) * 0.5f + 0.5f) *
+                  SmoothStep(0.42f, 0.3f, s._slope) * SmoothStep(4.0f, 24.0f, s._height) *
+                  SmoothStep(460.0f, 380.0f, s._height) * (1.0f - s._plateau);
+    float crowns = n.Perlin2(x * 26.0f, z * 26.0f) * 0.5f + 0.5f;
+    Color trees = Mix(Rgb(24, 52, 26), Rgb(58, 92, 40), SmoothStep(0.35f, 0.75f, crowns));
+    c = Mix(c, trees, woods);
+    // Muddy shores round the lakes.
+    c = Mix(c, Mix(Rgb(104, 96, 70), Rgb(130, 122, 92), grain * 0.5f + 0.5f), SmoothStep(-30.0f, -44.0f, s._height) * 0.8f);
+    // Lakes lie flat in the hollows below the valley floor, darker where deep in the middle.
+    c = Mix(c, Mix(water, Rgb(30, 60, 88), patch * 0.5f), SmoothStep(-47.0f, -49.5f, s._height));
     // Trampled ground and a landing circle at the camp.
     float r = std::sqrt(s._x * s._x + s._z * s._z);
     c = Mix(c, Mix(dirt, Rgb(150, 140, 120), 0.4f), s._plateau * (0.3f + 0.25f * grain));
     float ring = SmoothStep(8.0f, 2.0f, std::fabs(r - 250.0f));
-    c = Mix(c, Rgb(200, 190, 160), ring * 0.6f * s._plateau);
+    c = Mix(c, Rgb(200, 190, 160), ring * 0.35f * s._plateau);
     return c;
 }
 
@@ -517,6 +536,7 @@ void GenerateTerrain(const std::string& dataDir)
             ShapeValley(field, noise);
             Erode(field, level._seed, 30000, 1.0f);
             Slump(field, 60.0f, 3);
+            CarveLakes(field);
         } else if (number == 2) {
             ShapeCanyon(field, noise);
             Erode(field, level._seed, 12000, 0.5f);
@@ -525,6 +545,9 @@ void GenerateTerrain(const std::string& dataDir)
             Erode(field, level._seed, 25000, 0.8f);
         }
         FlattenPlateau(field, number == 2 ? 0.7f : 0.8f);
+        if (number == 1)
+            for (float& h : field._h)
+                h = std::fmax(h, -50.0f); // lake surfaces
         std::vector<unsigned char> bytes = Quantise(field, level);
         FileWriter::WriteBytes(FileWriter::InDataDir(dataDir, level._heightMap), bytes.data(), bytes.size());
         Image base = PaintBase(field, level, noise);

@@ -202,8 +202,8 @@ void TerrainSheet(const char* levelFile, const std::string& name)
     terrain._showDetail = true;
     SkyBox sky(l._sky, 2000.0f);
     glEnable(GL_TEXTURE_2D);
-    // From above: the whole map, north up.
-    glViewport(0, kHeight - 768, 768, 768);
+    // From above: the whole map.
+    glViewport(0, kHeight - 512, 512, 512);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-2570, 2570, -2570, 2570, -5000, 5000);
@@ -213,17 +213,15 @@ void TerrainSheet(const char* levelFile, const std::string& name)
     glColor3f(1, 1, 1);
     terrain._drawUnderside = false;
     terrain.Render();
-    // From the start point, where the walking eye stands, towards the ship.
+    // From the start point, where the walking eye stands: towards the ship and away from it.
     float eye = terrain.GetHeightAt(250, 250) + 20;
-    Perspective(768, 0, 256, 192, 90.0f, 4000.0f);
-    WorldView(terrain, sky, l, 250, eye, 250, 0, eye - 10, 0);
-    Perspective(768, 192, 256, 192, 90.0f, 4000.0f);
-    WorldView(terrain, sky, l, 250, eye, 250, 1200, eye + 60, 900);
-    Perspective(768, 384, 256, 192, 90.0f, 4000.0f);
-    WorldView(terrain, sky, l, 250, eye, 250, -900, eye + 80, -1300);
-    // High over the valley.
-    Perspective(768, 576, 256, 192, 70.0f, 6000.0f);
-    WorldView(terrain, sky, l, 1800, 1400, 1800, 0, 0, 0);
+    Perspective(512, 0, 512, 384, 75.0f, 4000.0f);
+    WorldView(terrain, sky, l, 250, eye, 250, 0, eye - 30, 0);
+    Perspective(0, 512, 512, 256, 90.0f, 4000.0f);
+    WorldView(terrain, sky, l, 250, eye, 250, 1250, eye + 40, 1250);
+    // High over the map, looking across the camp.
+    Perspective(512, 384, 512, 384, 70.0f, 6000.0f);
+    WorldView(terrain, sky, l, 1900, 1100, 1900, -200, 0, -200);
     Save("terrain_" + name);
 }
 
