@@ -1,9 +1,9 @@
 #include "shell/AppShell.h"
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,24 +108,45 @@ std::string AppShell::ScreenMaxValue(int width, int height)
     return text;
 }
 
+// The X root window's size, asked of Xlib directly: bringing SDL up and down once
+// more before the game's own SDL_Init made that second start fail now and then.
+static bool DesktopSize(int& width, int& height)
+{
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11)
+        return false;
+    typedef void* (*OpenDisplay)(const char*);
+    typedef int (*DefaultScreen)(void*);
+    typedef int (*ScreenSize)(void*, int);
+    typedef int (*CloseDisplay)(void*);
+    OpenDisplay openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    DefaultScreen defaultScreen = reinterpret_cast<DefaultScreen>(dlsym(x11, "XDefaultScreen"));
+    ScreenSize displayWidth = reinterpret_cast<ScreenSize>(dlsym(x11, "XDisplayWidth"));
+    ScreenSize displayHeight = reinterpret_cast<ScreenSize>(dlsym(x11, "XDisplayHeight"));
+    CloseDisplay closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    if (!openDisplay || !defaultScreen || !displayWidth || !displayHeight || !closeDisplay)
+        return false;
+    void* display = openDisplay(NULL);
+    if (!display)
+        return false;
+    int screen = defaultScreen(display);
+    width = displayWidth(display, screen);
+    height = displayHeight(display, screen);
+    closeDisplay(display);
+    return width > 0 && height > 0;
+}
+
 void AppShell::ExportScreenMax()
 {
     if (std::getenv("BRELIX_SCREEN_MAX"))
         return;
     std::printf("Checking visible screen area...\n");
     int width = 0, height = 0;
-    // Before a mode is set SDL reports the desktop's size.
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-        const SDL_VideoInfo* info = SDL_GetVideoInfo();
-        if (info) {
-            width = info->current_w;
-            height = info->current_h;
-        }
-        SDL_Quit();
-    }
+    if (!DesktopSize(width, height))
+        width = height = 0;
     std::string value = ScreenMaxValue(width, height);
     if (value == "0,0")
-        std::printf("desktop size unknown: no window clamp\n");
+        std::printf("no screen size known: windows are not clamped\n");
     else
         std::printf("%i %i\n", width, height - kTitleBarHeight);
     setenv("BRELIX_SCREEN_MAX", value.c_str(), 1);
