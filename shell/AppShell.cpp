@@ -108,8 +108,9 @@ std::string AppShell::ScreenMaxValue(int width, int height)
     return text;
 }
 
-// The X root window's size, asked of Xlib directly: bringing SDL up and down once
-// more before the game's own SDL_Init made that second start fail now and then.
+// The X root window's size, asked of Xlib directly. The connection stays open for
+// the whole run: were it the server's last client, closing it would make the server
+// reset, and SDL's own connection a moment later would be refused.
 static bool DesktopSize(int& width, int& height)
 {
     void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
@@ -118,13 +119,11 @@ static bool DesktopSize(int& width, int& height)
     typedef void* (*OpenDisplay)(const char*);
     typedef int (*DefaultScreen)(void*);
     typedef int (*ScreenSize)(void*, int);
-    typedef int (*CloseDisplay)(void*);
     OpenDisplay openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
     DefaultScreen defaultScreen = reinterpret_cast<DefaultScreen>(dlsym(x11, "XDefaultScreen"));
     ScreenSize displayWidth = reinterpret_cast<ScreenSize>(dlsym(x11, "XDisplayWidth"));
     ScreenSize displayHeight = reinterpret_cast<ScreenSize>(dlsym(x11, "XDisplayHeight"));
-    CloseDisplay closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    if (!openDisplay || !defaultScreen || !displayWidth || !displayHeight || !closeDisplay)
+    if (!openDisplay || !defaultScreen || !displayWidth || !displayHeight)
         return false;
     void* display = openDisplay(NULL);
     if (!display)
@@ -132,7 +131,6 @@ static bool DesktopSize(int& width, int& height)
     int screen = defaultScreen(display);
     width = displayWidth(display, screen);
     height = displayHeight(display, screen);
-    closeDisplay(display);
     return width > 0 && height > 0;
 }
 

@@ -8,8 +8,13 @@ cd "$build"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-entry.XXXXXX")
 pid=""
+# One client that stays connected, so that the X server does not reset (and refuse
+# connections for a moment) each time a game run ends as its last client.
+xprop -root -spy >/dev/null 2>&1 &
+keeper=$!
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  kill "$keeper" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
