@@ -1,0 +1,156 @@
+#pragma once
+#include <SDL.h>
+
+#include "core/GlobalTime.h"
+#include "level/GameOptions.h"
+#include "level/Player.h"
+#include "media/Texture.h"
+#include "world/Frustum.h"
+#include "world/ParticleFX.h"
+
+class Screen;
+class FileParser;
+class Camera;
+class Terrain;
+class SkyBox;
+class Music;
+class CFont;
+class MD2Model;
+class Body;
+class EnemyAI;
+class Weapon;
+class PowerUpItem;
+class Shield;
+class JIGModel;
+class SoundFX;
+class CollisionChecker;
+
+// One playable level: built from its level file, run by MainLoop until it ends.
+class GameLevel {
+public:
+    typedef ::GameOptions GameOptions;
+
+    static const int kMaxModels = 10;
+    static const int kMaxWeaponModels = 20;
+    static const int kMaxEnemies = 2000;
+    static const int kNumPowerUps = 20;
+    static const int kNumGenerators = 10;
+
+    // Level file and collaborators
+    char _levelFile[64];
+    FileParser* _parser;
+    GameOptions* _options;
+    Screen* _screen;
+    Camera* _camera;
+    Terrain* _terrain;
+    float _fogColor[4];
+    SkyBox* _skyBox;
+    ParticleFX _particles;
+    Music* _music;
+    CFont* _font;
+    GlobalTime* _time;
+    GlobalTime* _realTime;
+    Frustum _frustum;
+    float _fps;
+
+    // Models, enemies and their counts
+    MD2Model* _models[kMaxModels];
+    MD2Model* _weaponModels[kMaxWeaponModels];
+    Body* _bodies[kMaxEnemies];
+    EnemyAI* _enemies[kMaxEnemies];
+    int _numModels;
+    int _numWeaponModels;
+    int _numEnemies;
+
+    // Player equipment, power-ups and shields
+    Texture _powerUpTextures[5];
+    Weapon* _weapon;
+    PowerUpItem* _powerUps[kNumPowerUps];
+    Shield* _shieldGenerators[kNumGenerators];
+    Shield* _mainShield;
+    JIGModel* _shieldModel;
+    JIGModel* _generatorModel;
+    JIGModel* _shipModel;
+    Texture _rayTexture;
+    Texture _aimTexture;
+    int _shieldsDestroyedAtStart;
+    SoundFX* _painSound;
+    SoundFX* _shieldDownSound;
+
+    // Play state
+    float _bumpTimer;
+    int _quit;
+    int _completed;
+    int _gameOver;
+    int _levelComplete;
+    int _objectiveHint;
+    int _running;
+    int _showParticles;
+    int _objectivesTotal;
+    int _objectivesCollected;
+    Uint8* _keys;
+    int _playerControl;
+    int _flying;
+    int _landing;
+    int _showSky;
+    int _useDisplayLists;
+    float _orbitYaw, _orbitPitch;
+    float _orbitYawSpeed;
+    float _orbitDistance;
+    float _fogDensity;
+    int _showFog;
+    int _introRunning;
+    float _introTimeLeft;
+    float _hudTime;
+    float _endFadeTime;
+    float _flashTime;
+    Player _player;
+    int _displayedLife;
+    int _flashLife;
+    int _maxLife;
+    CollisionChecker** _targets;
+    int _numTargets;
+
+    GameLevel();
+    ~GameLevel();
+
+    bool Load(const char* levelFile, Screen* screen, GameOptions* options);
+
+    void UpdateOptionsFromMenu();
+    void MainLoop();
+    void HandleEvent(const SDL_Event& event);
+    void HandleKeyPressEvent(SDL_keysym* key);
+    void UpdateIntroFlyBy();
+    void Render();
+    void CalculateFPS();
+
+    // Rules of a frame, in the order Render applies them.
+    void ResetPlayState();
+    void UpdatePlayerControl();
+    void UpdateUnderside();
+    void UpdateScore();
+    void UpdatePowerUps();
+    void UpdateEndStates();
+    void CheckEndTests();
+
+    // Drawing.
+    void RenderWorldObjects();
+    void RenderEndStateFade();
+    void RenderHUDTexts();
+    void RenderObjectives();
+    void RenderLife();
+    void RenderAim();
+    void RedScreenFlash();
+
+private:
+    void Pause();
+    void Resume();
+    void ApplyFogState();
+    void Resize(int width, int height);
+    bool ReadModels();
+    bool ReadWeapons();
+    bool ReadEnemies();
+    void AddEnemy(MD2Model* model, MD2Model* weaponModel);
+    void BuildShields();
+    void ReportBadReference(int enemyNumber, int model, int weapon);
+};

@@ -1,0 +1,46 @@
+#include "support/LevelFixture.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <vector>
+
+std::string LevelFixture::FlatMap()
+{
+    mkdir("testlevels", 0755);
+    // 33 x 33 samples of 160: with height 255 and the level's base of -180 the ground is at -20.
+    std::vector<unsigned char> bytes(33 * 33, 160);
+    FILE* f = std::fopen("testlevels/flat.raw", "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return "testlevels/flat.raw";
+}
+
+std::string LevelFixture::WriteLevel(const char* name, int numModels, int numWeapons, const Enemy* enemies,
+                                     int numEnemies, int extraEnemies)
+{
+    std::string map = FlatMap();
+    std::string path = std::string("testlevels/") + name + ".txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f,
+                 "terrain\n{\ndata = \"%s\"\ntexture = \"testlevels/none.jpg\"\n"
+                 "detail_texture = \"testlevels/none.jpg\"\nshow_detail = \"NO\"\nsize = 2000\nheight = 255\n"
+                 "detail_level = 1\ndisplay_list = \"NO\"\n}\n"
+                 "skybox\n{\ndata = \"testlevels/sky\"\n}\n"
+                 "fog\n{\nshow = \"YES\"\ndensity = 0.001\ncolor_r = 0.5\ncolor_g = 0.6\ncolor_b = 0.7\n}\n"
+                 "music\n{\nload = \"NO\"\nplay = \"NO\"\ndata = \"\"\n}\n",
+                 map.c_str());
+    std::fprintf(f, "models\n{\n");
+    for (int i = 0; i < numModels; ++i)
+        std::fprintf(f, "model%02i\n{\n\tdata = \"testlevels/none.md2\"\n\ttexture = \"testlevels/none.jpg\"\n\t}\n",
+                     i + 1);
+    std::fprintf(f, "}\nweapons\n{\n");
+    for (int i = 0; i < numWeapons; ++i)
+        std::fprintf(f, "weapon%02i\n{\n\tdata = \"\"\n\ttexture = \"\"\n\t}\n", i + 1);
+    std::fprintf(f, "}\nenemies\n{\n");
+    for (int i = 0; i < numEnemies; ++i)
+        std::fprintf(f, "enemy%02i\n{\n\tmodel = model%i\n\tweapon = weapon%i\n\tx_pos = %g\n\ty_pos = %g\n\t}\n",
+                     i + 1, enemies[i].model, enemies[i].weapon, enemies[i].x, enemies[i].z);
+    std::fprintf(f, "}\nextra_enemies = %i\n", extraEnemies);
+    std::fclose(f);
+    return path;
+}
