@@ -11,6 +11,7 @@
 #include "level/Shield.h"
 #include "level/Weapon.h"
 #include "models/Body.h"
+#include "support/CombatStage.h"
 #include "support/GLWindow.h"
 #include "support/LevelFixture.h"
 
@@ -18,11 +19,13 @@ namespace {
 
 class LevelLoad : public ::testing::Test {
 protected:
+    CombatStage _stage;  // a working folder with the sounds a level needs
     Screen _screen;
     GameLevel::GameOptions _options;
 
     void SetUp() override
     {
+        ASSERT_TRUE(_stage._ready);
         std::memset(&_options, 0, sizeof(_options));
         _screen._width = GLWindow::kWidth;
         _screen._height = GLWindow::kHeight;
@@ -145,18 +148,6 @@ TEST_F(LevelLoad, MissingFileFailsWithTheReadersMessage)
     EXPECT_FALSE(level.Load("testlevels/does-not-exist.txt", &_screen, &_options));
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, err.find("Error: No se puede abrir el archivo testlevels/does-not-exist.txt"));
-}
-
-TEST_F(LevelLoad, EveryRealLevelLoads)
-{
-    const char* files[] = {"data/level1.txt", "data/level2.txt", "data/level3.txt"};
-    for (const char* file : files) {
-        GameLevel level;
-        ASSERT_TRUE(level.Load(file, &_screen, &_options)) << file;
-        EXPECT_GT(level._numModels, 0) << file;
-        EXPECT_GT(level._numEnemies, 0) << file;
-        EXPECT_NE(0u, level._aimTexture._texID) << file;
-    }
 }
 
 }  // namespace

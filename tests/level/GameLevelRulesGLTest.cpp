@@ -11,6 +11,7 @@
 #include "level/Shield.h"
 #include "level/Weapon.h"
 #include "models/Body.h"
+#include "support/CombatStage.h"
 #include "support/GLWindow.h"
 #include "support/LevelFixture.h"
 #include "support/ManualClock.h"
@@ -28,6 +29,7 @@ Uint8 NoMouse(int* x, int* y)
 
 class LevelRules : public ::testing::Test {
 protected:
+    CombatStage _stage;  // a working folder with the sounds a level needs
     ManualClock _ticks;
     Uint8 _keyState[SDLK_LAST];
     Screen _screen;
@@ -36,6 +38,7 @@ protected:
 
     void SetUp() override
     {
+        ASSERT_TRUE(_stage._ready);
         GLWindow::ResetState();
         InputState::_getRelativeMouseState = NoMouse;
         InputState::_getMouseState = NoMouse;

@@ -7,8 +7,9 @@
 std::string LevelFixture::FlatMap()
 {
     mkdir("testlevels", 0755);
-    // 33 x 33 samples of 160: with height 255 and the level's base of -180 the ground is at -20.
-    std::vector<unsigned char> bytes(33 * 33, 160);
+    // 33 x 33 samples of 130: with height 255 and the level's base of -180 the height query
+    // answers -20 everywhere, so the walking eye stands at 0.
+    std::vector<unsigned char> bytes(33 * 33, 130);
     FILE* f = std::fopen("testlevels/flat.raw", "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -23,7 +24,7 @@ std::string LevelFixture::WriteLevel(const char* name, int numModels, int numWea
     FILE* f = std::fopen(path.c_str(), "w");
     std::fprintf(f,
                  "terrain\n{\ndata = \"%s\"\ntexture = \"testlevels/none.jpg\"\n"
-                 "detail_texture = \"testlevels/none.jpg\"\nshow_detail = \"NO\"\nsize = 2000\nheight = 255\n"
+                 "detail_texture = \"testlevels/none.jpg\"\nshow_detail = \"NO\"\nsize = 4000\nheight = 255\n"
                  "detail_level = 1\ndisplay_list = \"NO\"\n}\n"
                  "skybox\n{\ndata = \"testlevels/sky\"\n}\n"
                  "fog\n{\nshow = \"YES\"\ndensity = 0.001\ncolor_r = 0.5\ncolor_g = 0.6\ncolor_b = 0.7\n}\n"
