@@ -180,6 +180,27 @@ float Noise::Cells2Tiled(float x, float y, int period) const
     return std::sqrt(best);
 }
 
+float Noise::CellEdges2Tiled(float x, float y, int period) const
+{
+    int xi = FloorInt(x), yi = FloorInt(y);
+    float first = 10.0f, second = 10.0f;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int cx = xi + dx, cy = yi + dy;
+            uint32_t wx = static_cast<uint32_t>(Wrap(cx, period)), wy = static_cast<uint32_t>(Wrap(cy, period));
+            float px = cx + Hash(wx, wy, _seed);
+            float py = cy + Hash(wx, wy, _seed + 7919u);
+            float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
+            if (d < first) {
+                second = first;
+                first = d;
+            } else if (d < second) {
+                second = d;
+            }
+        }
+    return second - first;
+}
+
 uint32_t Noise::HashU32(uint32_t a, uint32_t b, uint32_t c)
 {
     uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;

@@ -21,6 +21,9 @@ public:
     float Ridged2(float x, float y, int octaves, float lacunarity = 2.0f, float gain = 0.5f) const;
     // Cellular (Worley) distance to the nearest feature point, about 0 … 1, tiled with period.
     float Cells2Tiled(float x, float y, int period) const;
+    // Distance from the border between two cells (second nearest minus nearest feature
+    // point), about 0 … 1, tiled with period: 0 along the cracks of a crazed surface.
+    float CellEdges2Tiled(float x, float y, int period) const;
 
     // Integer hash to 0 … 1, for per-pixel grain and scattering.
     static float Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0);

@@ -53,8 +53,9 @@ float Stars(const Vec3& d, float cellsPerUnit, float density, uint32_t seed)
                 Vec3 sd = star * (1.0f / len);
                 float angle = (sd - d).Length() / pixelAngle; // in pixels
                 float magnitude = Noise::Hash(x, y, z + seed + 4u);
-                float brightness = 0.25f + 0.75f * std::pow(magnitude, 6.0f);
-                float size = 0.6f + 0.9f * std::pow(magnitude, 4.0f);
+                // Many faint pin-points, few bright ones.
+                float brightness = 0.12f + 0.88f * std::pow(magnitude, 7.0f);
+                float size = 0.45f + 0.8f * std::pow(magnitude, 6.0f);
                 light += brightness * std::exp(-angle * angle / (size * size));
             }
     return light;
@@ -159,7 +160,7 @@ Color SkyVolcano(const Vec3& d, const Noise& n, const Vec3& moon)
     float up = d._y;
     Color c = Mix(Rgb(34, 16, 22), Rgb(4, 5, 14), std::pow(Saturate(up), 0.4f));
     c = c + Nebula(d, n, 1.0f, Rgb(120, 40, 150), Rgb(30, 110, 140)) * SmoothStep(-0.05f, 0.3f, up);
-    c = c + Color(0.9f, 0.92f, 1.0f) * (Stars(d, 130.0f, 0.02f, 11u) * SmoothStep(-0.02f, 0.15f, up));
+    c = c + Color(0.9f, 0.92f, 1.0f) * (Stars(d, 130.0f, 0.035f, 11u) * SmoothStep(-0.02f, 0.15f, up));
     // Lava glow under the smoke on the horizon.
     float glow = std::exp(-std::fabs(up) * 9.0f);
     float smoke = n.Fbm3(d._x * 3.0f, d._y * 6.0f, d._z * 3.0f, 5) * 0.5f + 0.5f;
@@ -191,7 +192,7 @@ Color SkySpace(const Vec3& d, const Noise& n)
     c = c + Rgb(150, 140, 170) * (band * 0.35f * (0.4f + 0.6f * SmoothStep(0.35f, 0.7f, lanes)));
     c = c + Nebula(d, n, 1.6f, Rgb(200, 50, 140), Rgb(40, 120, 230));
     c = c + Nebula(Vec3(d._z, d._x, d._y), n, 0.8f, Rgb(250, 140, 60), Rgb(120, 40, 200));
-    float stars = Stars(d, 140.0f, 0.02f + band * 0.05f, 3u) + Stars(d, 40.0f, 0.02f, 5u) * 2.0f;
+    float stars = Stars(d, 140.0f, 0.035f + band * 0.08f, 3u) + Stars(d, 40.0f, 0.02f, 5u) * 2.0f;
     c = c + Color(0.92f, 0.95f, 1.0f) * stars;
     // Planet.
     Vec3 centre = Vec3(-0.55f, -0.35f, -0.76f).Normalized();

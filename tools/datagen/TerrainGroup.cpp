@@ -502,9 +502,11 @@ Image PaintDetail(const LevelDesign& level, const Noise& n)
                 float ripples = std::sin((y / static_cast<float>(S) * 24.0f + warp * 1.5f) * 6.2831853f);
                 v = ripples * 0.35f + n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 4, 16) * 0.5f;
             } else {
-                // Basalt: cells with cracks between them.
-                float cells = n.Cells2Tiled(x / 32.0f, y / 32.0f, 8);
-                v = SmoothStep(0.0f, 0.5f, cells) - 0.5f + n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 4, 16) * 0.6f;
+                // Basalt: cooled plates with dark cracks between them.
+                float edge = n.CellEdges2Tiled(x / 32.0f, y / 32.0f, 8);
+                float fine = n.CellEdges2Tiled(x / 12.8f, y / 12.8f, 20);
+                v = SmoothStep(0.0f, 0.12f, edge) * 0.8f + SmoothStep(0.0f, 0.1f, fine) * 0.3f +
+                    n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 4, 16) * 0.4f;
             }
             float speck = Noise::Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), level._seed + 5u) - 0.5f;
             value[x + y * S] = v + speck * 0.25f;
