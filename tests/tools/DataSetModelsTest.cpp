@@ -195,6 +195,32 @@ TEST_P(Characters, WeaponStaysInTheRightHandFacingForward)
     }
 }
 
+// The signed volume enclosed by the triangles: positive when they wind counter-clockwise seen
+// from outside.
+template <typename Face>
+double SignedVolume(const CVector3* v, const Face* faces, int count)
+{
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const CVector3& a = v[faces[i]._vertexIndex[0]];
+        const CVector3& b = v[faces[i]._vertexIndex[1]];
+        const CVector3& c = v[faces[i]._vertexIndex[2]];
+        sum += a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
+    }
+    return sum / 6.0;
+}
+
+TEST_P(Characters, TrianglesWindClockwiseForTheFrontFaceCulling)
+{
+    // Characters are drawn with glCullFace(GL_FRONT): their outside must wind clockwise.
+    Character c(GetParam());
+    ASSERT_TRUE(c._ok);
+    for (int f : {0, 45, 80, 183}) {
+        EXPECT_LT(SignedVolume(c.Frame(c._body, f), c._body._triangles, c._body._numTriangles), 0.0) << "frame " << f;
+        EXPECT_LT(SignedVolume(c.Frame(c._weapon, f), c._weapon._triangles, c._weapon._numTriangles), 0.0) << "frame " << f;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DataSet, Characters, testing::Values("trooper", "stalker"));
 
 TEST(DataSetCharacters, TheTwoAreClearlyDifferent)
@@ -261,6 +287,9 @@ TEST(DataSetJIG, EveryModelHasUnitNormalsInEveryFrameAndASkin)
         for (int f = 0; f < jig._model._numFrames; ++f)
             for (int n = 0; n < jig._model._numNormals; ++n)
                 ASSERT_NEAR(1.0f, jig._model._keyFrames[f]._normals[n].Length(), 1e-3f) << "frame " << f << " normal " << n;
+        // drawn with back faces culled: the outside winds counter-clockwise
+        for (int f = 0; f < jig._model._numFrames; ++f)
+            EXPECT_GT(SignedVolume(jig._model._keyFrames[f]._vertices, jig._model._faces, jig._model._numFaces), 0.0) << "frame " << f;
         Skin skin;
         ASSERT_TRUE(ReadSkin(std::string(base) + ".jpg", &skin));
         EXPECT_TRUE(PowerOfTwo(skin._width) && PowerOfTwo(skin._height));

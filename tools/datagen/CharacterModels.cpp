@@ -521,6 +521,31 @@ void PaintHide(SkinCanvas& c, const Rect& r, const Rgb& back, const Rgb& belly, 
     });
 }
 
+// A stencilled digit, seven segments, h pixels high.
+void Digit(SkinCanvas& c, double x, double y, double h, int digit, const Rgb& colour)
+{
+    static const int segments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    double w = h * 0.55, m = y + h * 0.5;
+    const double lines[7][4] = {{x, y, x + w, y},         {x + w, y, x + w, m},   {x + w, m, x + w, y + h},
+                                {x, y + h, x + w, y + h}, {x, m, x, y + h},       {x, y, x, m},
+                                {x, m, x + w, m}};
+    for (int k = 0; k < 7; ++k)
+        if (segments[digit] & (1 << k))
+            c.Line(lines[k][0], lines[k][1], lines[k][2], lines[k][3], h * 0.16, colour, 0.95);
+}
+
+// Streaks of dirt running down from seams.
+void Streaks(SkinCanvas& c, const Rect& r, int count, int seed, double strength)
+{
+    for (int k = 0; k < count; ++k) {
+        double fx = 0.5 + 0.5 * SkinCanvas::Fbm(k * 3.7, 0.5, 1, seed), fy = 0.5 + 0.5 * SkinCanvas::Fbm(k * 5.3, 9.5, 1, seed);
+        double x = r.x0 + fx * (r.x1 - r.x0), y = r.y0 + fy * (r.y1 - r.y0) * 0.6;
+        double len = (r.y1 - r.y0) * (0.15 + 0.3 * (0.5 + 0.5 * SkinCanvas::Fbm(k * 1.3, 4.0, 1, seed + 1)));
+        for (int i = 0; i < (int)len; ++i)
+            c.Blend((int)x, (int)(y + i), Rgb(0.08, 0.07, 0.06), strength * (1.0 - i / len));
+    }
+}
+
 struct Character {
     std::string _folder;
     Point3 _supportPoint;   // where the left hand holds the weapon, rest pose
@@ -680,6 +705,19 @@ void BuildTrooper(Character& ch)
     PaintArmour(c, {224, 96, 256, 128}, dark * 1.6, 91, 0, 0, hazard, 0.85);
     PaintArmour(c, {0, 112, 64, 176}, armour * 0.95, 101, 3, 2, dark, -1);
     PaintArmour(c, {64, 112, 128, 176}, armour, 111, 2, 3, hazard, 0.12);
+    // unit number on the shoulder pads and the pack, status lights on the chest, dirt
+    Digit(c, 20, 88, 12, 0, Rgb(0.95, 0.95, 0.9));
+    Digit(c, 30, 88, 12, 7, Rgb(0.95, 0.95, 0.9));
+    Digit(c, 212, 70, 10, 0, hazard);
+    Digit(c, 220, 70, 10, 7, hazard);
+    for (int k = 0; k < 3; ++k) {
+        const Rgb lamp[3] = {Rgb(0.2, 1.0, 0.3), Rgb(1.0, 0.8, 0.1), Rgb(1.0, 0.2, 0.1)};
+        c.Disc(84 + 5 * k, 44, 1.8, dark, 1.0);
+        c.Disc(84 + 5 * k, 44, 1.1, lamp[k], 1.0);
+    }
+    Streaks(c, {0, 0, 128, 80}, 14, 131, 0.35);
+    Streaks(c, {0, 112, 128, 176}, 12, 141, 0.3);
+    Streaks(c, {128, 0, 256, 64}, 6, 151, 0.25);
 
     SkinCanvas& g = ch._weaponSkin;
     const Rgb gun(0.2, 0.21, 0.22);
@@ -888,6 +926,23 @@ void BuildStalker(Character& ch)
         return Clamp(bone * (1.0 - 0.45 * v) * (0.9 + 0.1 * SkinCanvas::Fbm(u * 6, v * 6, 3, 311)));
     });
     PaintHide(c, {224, 96, 256, 128}, back * 0.7, back, spot, 304, 0.25, 4.0);
+    // a dark ridge down the back and veins branching over the limbs
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 128; ++x) {
+            double u = x / 128.0;
+            double ridge = std::exp(-std::pow(std::min(u, 1 - u) * 10, 2.0));
+            if (y < 80 || (y >= 112 && y < 176) || (y >= 80 && y < 112 && x >= 64))
+                c.Blend(x, y, Rgb(0.08, 0.12, 0.06), 0.6 * ridge);
+        }
+    for (int k = 0; k < 18; ++k) {
+        double x = 4 + (k * 37) % 120, y = 84 + (k * 23) % 90;
+        for (int seg = 0; seg < 6; ++seg) {
+            double nx = x + 3 * SkinCanvas::Fbm(k + seg * 0.7, 1.5, 2, 330), ny = y + 4;
+            c.Line(x, y, nx, ny, 1.0, Rgb(0.35, 0.12, 0.3), 0.55 - seg * 0.07);
+            x = nx;
+            y = ny;
+        }
+    }
 
     SkinCanvas& g = ch._weaponSkin;
     PaintHide(g, {0, 0, 128, 128}, Rgb(0.3, 0.12, 0.3), Rgb(0.55, 0.3, 0.45), Rgb(0.15, 0.05, 0.2), 320, 0.5, 5.0);

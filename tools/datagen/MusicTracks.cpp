@@ -384,9 +384,9 @@ std::vector<float> ValleyTrack()
     std::vector<std::vector<Note>> parts = {a, a2, b, c};
     for (const std::vector<Note>& part : parts)
         for (const Note& n : part)
-            m.Add(n._beat, Lead(SQUARE, key.Note(n._degree) + 12, m.Seconds(n._length), 0.8, (uint32_t)(n._beat * 10)), 0.42, 0.15, 0.35);
+            m.Add(n._beat, Lead(SQUARE, key.Note(n._degree), m.Seconds(n._length), 0.8, (uint32_t)(n._beat * 10)), 0.42, 0.15, 0.35);
     for (const Note& n : Shifted(a, 64))   // the breakdown hums the opening on a flute
-        m.Add(n._beat, Lead(FLUTE, key.Note(n._degree) + 12, m.Seconds(n._length), 0.8, (uint32_t)(n._beat * 10)), 0.5, -0.1, 0.5);
+        m.Add(n._beat, Lead(FLUTE, key.Note(n._degree) + 12, m.Seconds(n._length), 0.8, (uint32_t)(n._beat * 10)), 0.45, -0.1, 0.5);
     Reverb(m, 0.18);
     return Master(m);
 }
