@@ -1,0 +1,186 @@
+// One frame of the first real level, read back from the window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <SDL_opengl.h>
+
+#include "core/InputState.h"
+#include "core/Screen.h"
+#include "level/EnemyAI.h"
+#include "level/GameLevel.h"
+#include "level/Shield.h"
+#include "support/GLWindow.h"
+#include "support/ManualClock.h"
+#include "world/Camera.h"
+#include "world/Terrain.h"
+
+namespace {
+
+Uint8 NoMouse(int* x, int* y)
+{
+    if (x) *x = 0;
+    if (y) *y = 0;
+    return 0;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+// Reads what the last swap showed; virtual 800 x 600 coordinates, y down.
+Pixel ShownAt(float vx, float vy)
+{
+    unsigned char rgb[3];
+    glReadBuffer(GL_FRONT);
+    int x = (int)(vx * GLWindow::kWidth / 800.0f);
+    int y = GLWindow::kHeight - 1 - (int)(vy * GLWindow::kHeight / 600.0f);
+    GLWindow::ReadPixel(x, y, rgb);
+    glReadBuffer(GL_BACK);
+    return Pixel{rgb[0], rgb[1], rgb[2]};
+}
+
+class LevelPicture : public ::testing::Test {
+protected:
+    ManualClock _ticks;
+    Uint8 _keyState[SDLK_LAST];
+    Screen _screen;
+    GameLevel::GameOptions _options;
+    GameLevel* _level = nullptr;
+    float _eyeY = 0.0f;
+
+    void LookDown() { Look(-10.0f); }
+    void LookUp() { Look(5.0f); }
+    void Look(float dy)
+    {
+        _level->_camera->SetPosition(250.0f, _eyeY, 250.0f);
+        _level->_camera->SetView(CVector3(240.0f, _eyeY + dy, 240.0f));
+    }
+
+    void SetUp() override
+    {
+        GLWindow::ResetState();
+        glMatrixMode(GL_PROJECTION);
+        gluPerspective(90.0, 1.0, 0.4, 4000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        InputState::_getRelativeMouseState = NoMouse;
+        InputState::_getMouseState = NoMouse;
+        std::memset(_keyState, 0, sizeof(_keyState));
+        std::memset(&_options, 0, sizeof(_options));
+        _options.fog = 1;
+        _screen._width = GLWindow::kWidth;
+        _screen._height = GLWindow::kHeight;
+        _screen._fullScreen = 0;
+        _level = new GameLevel;
+        ASSERT_TRUE(_level->Load("data/level1.txt", &_screen, &_options));
+        _level->_keys = _keyState;
+        _level->ResetPlayState();
+        // In play, as the end of the fly-by leaves it.
+        _level->_introRunning = 0;
+        _level->_landing = 0;
+        _level->_playerControl = 1;
+        _level->_orbitYaw = _level->_orbitPitch = _level->_orbitDistance = 0.0f;
+        // Eye above the start point, looking down towards the ship.
+        _eyeY = _level->_terrain->GetHeightAt(250.0f, 250.0f) + 150.0f;
+        LookDown();
+    }
+
+    void TearDown() override
+    {
+        delete _level;
+        InputState::UseSDL();
+        EnemyAI::_numKills = 0;
+        Shield::_numDestroyed = 0;
+        glDisable(GL_FOG);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+    }
+
+    void Frame()
+    {
+        _level->UpdateOptionsFromMenu();
+        _ticks.Advance(16);
+        _level->Render();
+    }
+};
+
+int Brightness(const Pixel& p)
+{
+    return p.r + p.g + p.b;
+}
+
+TEST_F(LevelPicture, SkyTerrainAndLifeBar)
+{
+    _options.sky = 1;  // no sky: the colour buffer is cleared
+    Frame();
+    EXPECT_GT(Brightness(ShownAt(400, 560)), 30);   // terrain below the horizon
+    Pixel cell = ShownAt(700, 10);                  // a full life bar: green cells, top right
+    EXPECT_GT(cell.g, cell.r + 60) << cell.r << " " << cell.g << " " << cell.b;
+    EXPECT_GT(cell.g, cell.b + 60);
+
+    _level->_player._life = 1;  // the same cell now counts lost life: red, no green added
+    Frame();
+    Pixel lost = ShownAt(700, 10);
+    EXPECT_LT(lost.g, cell.g - 60) << lost.r << " " << lost.g << " " << lost.b;
+
+    _options.sky = 0;
+    LookUp();
+    Frame();
+    EXPECT_GT(Brightness(ShownAt(400, 100)), 30);
+}
+
+TEST_F(LevelPicture, CollectedObjectivesShowBrighterIcons)
+{
+    _options.sky = 1;
+    LookUp();  // the cleared background behind the icons
+    _level->_objectivesCollected = 0;
+    Frame();
+    int faint = Brightness(ShownAt(70, 15));
+    _level->_objectivesCollected = 6;
+    Frame();
+    int bright = Brightness(ShownAt(70, 15));
+    EXPECT_GT(bright, faint + 20);
+}
+
+TEST_F(LevelPicture, GameOverVeilIsRed)
+{
+    _options.sky = 1;
+    _level->_gameOver = 1;
+    _level->_endFadeTime = 0.0f;
+    Frame();
+    Pixel veil = ShownAt(100, 450);
+    EXPECT_GT(veil.r, veil.g + 40);
+    EXPECT_GT(veil.r, veil.b + 40);
+}
+
+TEST_F(LevelPicture, FrameLeavesDepthWritesOnAndCullingEnabled)
+{
+    Frame();
+    GLboolean depthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_TRUE(depthMask);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST(RealLevels, EveryLevelLoads)
+{
+    Screen screen;
+    screen._width = GLWindow::kWidth;
+    screen._height = GLWindow::kHeight;
+    screen._fullScreen = 0;
+    GameLevel::GameOptions options;
+    std::memset(&options, 0, sizeof(options));
+    const char* files[] = {"data/level1.txt", "data/level2.txt", "data/level3.txt"};
+    for (const char* file : files) {
+        GameLevel level;
+        ASSERT_TRUE(level.Load(file, &screen, &options)) << file;
+        EXPECT_GT(level._numModels, 0) << file;
+        EXPECT_GT(level._numEnemies, 0) << file;
+        EXPECT_NE(0u, level._aimTexture._texID) << file;
+    }
+}
+
+}  // namespace
