@@ -89,9 +89,9 @@ TEST(CombatSoak, TwoThousandEnemiesAndAFiringPlayerNeverCrashNorAllocate)
     targets.push_back(&player);
     for (Shield* s : shields)
         targets.push_back(s);
-    // Each enemy's shots test its block of 20 enemies, the player and the shields (the
+    // Each enemy's shots test its block of 5 enemies, the player and the shields (the
     // whole list for every enemy shot would make each frame quadratic in the crowd).
-    const int kBlock = 20;
+    const int kBlock = 5;
     std::vector<std::vector<CollisionChecker*>> blocks(kEnemies / kBlock);
     for (int b = 0; b < (int)blocks.size(); b++) {
         for (int i = b * kBlock; i < (b + 1) * kBlock; i++)

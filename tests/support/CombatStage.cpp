@@ -130,10 +130,15 @@ CombatStage::CombatStage() : _ready(false), _audioOpen(false)
     char cwd[4096];
     if (getcwd(cwd, sizeof(cwd)))
         _oldFolder = cwd;
-    char pattern[] = "/tmp/brelix-combat-XXXXXX";
-    if (!mkdtemp(pattern))
+    // Inside the test run's scratch folder when there is one, so that even a test that
+    // dies before its destructor leaves nothing behind.
+    const char* scratch = std::getenv("BRELIX_TEST_SCRATCH");
+    std::string pattern = std::string(scratch && scratch[0] ? scratch : "/tmp") + "/brelix-combat-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data()))
         return;
-    _folder = pattern;
+    _folder = name.data();
     if (chdir(_folder.c_str()) != 0)
         return;
     const char* dirs[] = {"data", "data/soundfx", "data/other", "data/test"};
