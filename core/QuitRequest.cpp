@@ -34,15 +34,30 @@ void QuitRequest::Catch()
     CatchOne(SIGTERM);
 }
 
+static void QuitSignals(sigset_t* set)
+{
+    sigemptyset(set);
+    sigaddset(set, SIGINT);
+    sigaddset(set, SIGTERM);
+}
+
 void QuitRequest::HandToSDL()
 {
+    // Held back while SDL starts: one arriving between our handler and SDL's would
+    // otherwise end the program on the spot.
+    sigset_t set;
+    QuitSignals(&set);
+    sigprocmask(SIG_BLOCK, &set, NULL);
     ReleaseOne(SIGINT);
     ReleaseOne(SIGTERM);
 }
 
 void QuitRequest::ForwardPending()
 {
-    if (!_requested)
+    sigset_t set;
+    QuitSignals(&set);
+    sigprocmask(SIG_UNBLOCK, &set, NULL);
+    if (!_requested || !SDL_WasInit(SDL_INIT_VIDEO))
         return;
     _requested = 0;
     SDL_Event quit;

@@ -10,8 +10,10 @@ public:
 
     // Notes SIGINT/SIGTERM from now on (signals the parent ignores stay ignored).
     static void Catch();
-    // Gives the signals back to their default so that SDL_Init can take them over.
+    // Right before SDL_Init: holds the signals back and gives them their default, so
+    // that SDL_Init takes them over.
     static void HandToSDL();
-    // After SDL_Init: a request noted meanwhile becomes an SDL_QUIT event.
+    // Right after SDL_Init (also a failed one): lets the signals through again, and a
+    // request noted before becomes an SDL_QUIT event.
     static void ForwardPending();
 };

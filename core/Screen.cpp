@@ -52,11 +52,12 @@ bool Screen::Init(int modeIndex, bool fullScreen, int bpp)
     // Video and audio come up one after the other: without audio the game can still
     // run, without video it cannot.
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        QuitRequest::ForwardPending();
         std::fprintf(stderr, "Failed initializing SDL Video or Audio : %s\n", SDL_GetError());
         return false;
     }
-    bool audioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     QuitRequest::ForwardPending();
+    bool audioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!OpenAudio(audioUp)) {
         SDL_Quit();
         return false;

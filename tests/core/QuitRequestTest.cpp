@@ -44,6 +44,29 @@ TEST(QuitRequest, SignalsBeforeSDLAreNotedAndForwardedAsQuit)
     unsetenv("SDL_VIDEODRIVER");
 }
 
+TEST(QuitRequest, SignalDuringSDLStartIsHeldAndBecomesQuit)
+{
+    QuitRequest::_requested = 0;
+    QuitRequest::Catch();
+    QuitRequest::HandToSDL();
+    // At its default now, but held back: the process must survive it.
+    std::raise(SIGTERM);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO));
+    QuitRequest::ForwardPending();
+    SDL_Event event;
+    bool quit = false;
+    for (int i = 0; i < 100 && !quit; ++i) {
+        while (SDL_PollEvent(&event))
+            quit = quit || event.type == SDL_QUIT;
+        if (!quit)
+            SDL_Delay(1);
+    }
+    EXPECT_TRUE(quit);
+    SDL_Quit();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST(QuitRequest, IgnoredSignalsStayIgnored)
 {
     signal(SIGINT, SIG_IGN);

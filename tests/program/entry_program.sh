@@ -40,14 +40,14 @@ run_once() {
   done
   [ -n "$window" ] || fail "$name: no window titled Brelix"
   geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p')
-  kill -TERM "$pid"
+  kill -"${QUIT_SIGNAL:-TERM}" "$pid"
   status=0
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    fail "$name: still running 10 s after SIGTERM"
+    fail "$name: still running 10 s after SIG${QUIT_SIGNAL:-TERM}"
     kill -KILL "$pid"
   fi
   wait "$pid"
@@ -90,5 +90,18 @@ grep -q "^Mode 99 is not among the [0-9]* modes; using mode " "$work/clamped.out
 [ "$(grep -c "Couldn't set 44100 Hz 16-bit audio" "$work/clamped.out")" -eq 1 ] || fail "audio failure not said once"
 grep -qxF "topscore = 1234" "$prefs" || fail "top score lost"
 grep -qF "Checking visible screen area" "$work/clamped.out" && fail "BRELIX_SCREEN_MAX of the user replaced"
+
+# SIGINT too (a background job of a script starts with it ignored: give it back).
+QUIT_SIGNAL=INT run_once interrupted --default-signal=INT
+grep -qxF "modified key:topscore value:1234" "$work/interrupted.out" || fail "SIGINT: preferences not saved"
+# Its window of the largest mode fits the measured desktop less a title bar.
+read -r max_w max_h < <(grep -A1 -x "Checking visible screen area..." "$work/interrupted.out" | sed -n 2p)
+read -r mode_w mode_h < <(sed -n 's/^Mode 99 is not among .*: \([0-9]*\) x \([0-9]*\)$/\1 \2/p' "$work/interrupted.out")
+if [ -n "${max_w:-}" ] && [ -n "${mode_w:-}" ]; then
+  want="$((mode_w < max_w ? mode_w : max_w))x$((mode_h < max_h ? mode_h : max_h))"
+  [ "$geometry" = "$want" ] || fail "window $geometry, not $want within the desktop"
+else
+  fail "desktop size or mode not reported"
+fi
 
 exit $failed
