@@ -200,7 +200,8 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
             _music->Play();
     }
 
-    if (!ReadModels() || !ReadWeapons()) {
+    if (!ReadModelGroup("models", _models, kMaxModels, _numModels, false)
+        || !ReadModelGroup("weapons", _weaponModels, kMaxWeaponModels, _numWeaponModels, true)) {
         delete _parser;
         _parser = nullptr;
         return false;
@@ -280,42 +281,23 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
     return true;
 }
 
-bool GameLevel::ReadModels()
+bool GameLevel::ReadModelGroup(const char* group, MD2Model** models, int capacity, int& count, bool emptyIsNone)
 {
     char data[256], texture[256];
-    _numModels = 0;
-    _parser->BeginGroup("models");
+    count = 0;
+    _parser->BeginGroup(group);
     while (_parser->ReadInnerGroup()) {
         data[0] = texture[0] = '\0';
         _parser->ReadStringProperty("data", data);
         _parser->ReadStringProperty("texture", texture);
         _parser->EndInnerGroup();
-        if (_numModels == kMaxModels) {
-            std::fprintf(stderr, "Error en el archivo de nivel %s:\n  more than %i models\n", _levelFile, kMaxModels);
+        if (count == capacity) {
+            std::fprintf(stderr, "Error en el archivo de nivel %s:\n  more than %i entries in \"%s\"\n", _levelFile,
+                         capacity, group);
             return false;
         }
-        _models[_numModels++] = new MD2Model(data, texture);
-    }
-    return true;
-}
-
-bool GameLevel::ReadWeapons()
-{
-    char data[256], texture[256];
-    _numWeaponModels = 0;
-    _parser->BeginGroup("weapons");
-    while (_parser->ReadInnerGroup()) {
-        data[0] = texture[0] = '\0';
-        _parser->ReadStringProperty("data", data);
-        _parser->ReadStringProperty("texture", texture);
-        _parser->EndInnerGroup();
-        if (_numWeaponModels == kMaxWeaponModels) {
-            std::fprintf(stderr, "Error en el archivo de nivel %s:\n  more than %i weapons\n", _levelFile,
-                         kMaxWeaponModels);
-            return false;
-        }
-        _weaponModels[_numWeaponModels] = data[0] ? new MD2Model(data, texture) : nullptr;
-        _numWeaponModels++;
+        // A weapon without a model file is drawn without a weapon.
+        models[count++] = data[0] || !emptyIsNone ? new MD2Model(data, texture) : nullptr;
     }
     return true;
 }

@@ -147,8 +147,7 @@ private:
     void Resume();
     void ApplyFogState();
     void Resize(int width, int height);
-    bool ReadModels();
-    bool ReadWeapons();
+    bool ReadModelGroup(const char* group, MD2Model** models, int capacity, int& count, bool emptyIsNone);
     bool ReadEnemies();
     void AddEnemy(MD2Model* model, MD2Model* weaponModel);
     void BuildShields();
