@@ -61,20 +61,57 @@ TEST(ScreenGL, TGAScreenshotIsBGRFromTheBottomUp)
     EXPECT_EQ(0, file[last + 2]);
 }
 
-TEST(ScreenGL, BMPScreenshotIsWritten)
+TEST(ScreenGL, TGAHeaderOfA641PixelWideShot)
 {
     DrawHalves();
     Screen screen;
-    screen._width = GLWindow::kWidth;
+    screen._width = 641;
+    screen._height = GLWindow::kHeight;
+    std::remove("screenshot.tga");
+    screen.TakeScreenShotTGA();
+    std::vector<unsigned char> file = ReadBytes("screenshot.tga");
+    std::remove("screenshot.tga");
+    ASSERT_EQ(18u + 641u * 256u * 3u, file.size());
+    EXPECT_EQ(0x81, file[12]);
+    EXPECT_EQ(0x02, file[13]);
+    EXPECT_EQ(0x00, file[14]);
+    EXPECT_EQ(0x01, file[15]);
+}
+
+namespace {
+
+Uint32 PixelAt(SDL_Surface* surface, int x, int y)
+{
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 3;
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+} // namespace
+
+// 641 pixels of 3 bytes make rows SDL pads to 4 bytes: every row must still start
+// at its own first pixel.
+TEST(ScreenGL, BMPScreenshotRowsStayAligned)
+{
+    DrawHalves();
+    Screen screen;
+    screen._width = 641;
     screen._height = GLWindow::kHeight;
     std::remove("screenshot.bmp");
     screen.TakeScreenShotBMP();
     SDL_Surface* shot = SDL_LoadBMP("screenshot.bmp");
     std::remove("screenshot.bmp");
     ASSERT_NE(nullptr, shot);
-    const int width = GLWindow::kWidth, height = GLWindow::kHeight;
-    EXPECT_EQ(width, shot->w);
+    EXPECT_EQ(641, shot->w);
+    const int height = GLWindow::kHeight;
     EXPECT_EQ(height, shot->h);
+    ASSERT_EQ(3, shot->format->BytesPerPixel);
+    // Surface row 0 is the window's bottom row (red); rows 10 and 11 too; row 200 is blue.
+    Uint32 bottom = PixelAt(shot, 0, 0);
+    EXPECT_EQ(bottom, PixelAt(shot, 0, 10));
+    EXPECT_EQ(bottom, PixelAt(shot, 0, 11));
+    EXPECT_EQ(bottom, PixelAt(shot, 100, 11));
+    EXPECT_NE(bottom, PixelAt(shot, 0, 200));
+    EXPECT_EQ(PixelAt(shot, 0, 200), PixelAt(shot, 50, 201));
     SDL_FreeSurface(shot);
 }
 
