@@ -125,6 +125,10 @@ TEST_F(WeaponTest, WithoutACameraTheShotLeavesSilently)
     EXPECT_EQ(out, "no camera!!!!!\n");
     EXPECT_EQ(LiveShots(_weapon), 1);
     EXPECT_EQ(_weapon._fireSound->_volume, -1.0f);
+
+    // It still flies; there is just no one to flash at.
+    _weapon.Update();
+    EXPECT_NEAR(_weapon._projectiles[0]._position.x, 3.2f, 1e-4f);
 }
 
 TEST_F(WeaponTest, FlightLastsAbout4950Milliseconds)
