@@ -21,20 +21,31 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-if [ -z "${DISPLAY:-}" ]; then
-  n=99
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+# Another server may take the number between the look and the start: then try the next one.
+start_xvfb() {
+  local n=$1
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  export DISPLAY=":$n"
   for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-      echo "run-preview: Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1
-    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || { wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""; return 1; }
+    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  xdpyinfo >/dev/null 2>&1 || { echo "run-preview: Xvfb on $DISPLAY does not answer" >&2; exit 1; }
+  return 1
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+  n=99
+  for _ in $(seq 1 10); do
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    start_xvfb "$n" && break
+    [ -n "$xvfb_pid" ] && break
+    n=$((n + 1))
+  done
+  if [ -z "$xvfb_pid" ] || ! DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+    echo "run-preview: Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1
+  fi
+  export DISPLAY=":$n"
   echo "Xvfb on $DISPLAY (stopped afterwards)"
 fi
 
