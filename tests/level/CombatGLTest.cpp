@@ -217,6 +217,12 @@ TEST_F(CombatGLTest, TheBubbleShowsItsEnergyAndATintAfterAHit)
     EXPECT_NEAR(c[0], 100, 2);
     EXPECT_NEAR(c[2], 100, 2);
 
+    EXPECT_EQ(Int(GL_MODELVIEW_STACK_DEPTH), 1);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_EQ(m[0], 1.0f);
+    EXPECT_EQ(m[12], 0.0f);
+
     shield._energy = 0;
     glClear(GL_COLOR_BUFFER_BIT);
     shield.RenderShield();
@@ -264,6 +270,12 @@ TEST_F(CombatGLTest, TheGeneratorTurnsRedWhenItsShieldFalls)
     shield.Damage(1);
     glClear(GL_COLOR_BUFFER_BIT);
     shield.RenderGenerator();
+    // The place and size of the model never leak into what is drawn next.
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    EXPECT_EQ(Int(GL_MODELVIEW_STACK_DEPTH), 1);
     At(-30, 0, c);
     EXPECT_EQ(c[0], 255);
     EXPECT_NEAR(c[1], 51, 1);
