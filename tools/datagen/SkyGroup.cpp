@@ -25,8 +25,9 @@ Vec3 WorldToBox(const Vec3& w)
 {
     float a = 120.0f * kPi / 180.0f;
     float c = std::cos(a), s = std::sin(a);
-    // Inverse of glRotate(−120, 0, 1, 0).
-    return Vec3(c * w._x - s * w._z, w._y, s * w._x + c * w._z);
+    // The inverse of glRotate(−120, 0, 1, 0) is the turn by +120 degrees:
+    // x' = x cos a + z sin a, z' = −x sin a + z cos a.
+    return Vec3(c * w._x + s * w._z, w._y, -s * w._x + c * w._z);
 }
 
 // Point-like stars scattered in cells of a 3D grid around the unit sphere.
