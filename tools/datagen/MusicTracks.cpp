@@ -369,6 +369,11 @@ std::vector<float> ValleyTrack()
                 m.Add(bar * 4 + beat + h * 0.5, Hat(h == 0 ? 0.5 : 0.7, open ? 0.12 : 0.025, bar * 16 + beat * 2 + h), 0.28, 0.3, 0.05);
             }
         }
+        if (bar % 8 == 0)   // cymbal at every section
+            m.Add(bar * 4, Hat(0.8, 0.5, 900 + bar), 0.35, -0.3, 0.3);
+        if (bar % 8 == 7 && !breakdown)   // snare fill into the next section
+            for (int k = 0; k < 4; ++k)
+                m.Add(bar * 4 + 3 + k * 0.25, Snare(0.5 + 0.15 * k, 700 + bar * 4 + k), 0.45, 0.05, 0.3);
         if (bar >= 8) {   // arpeggio from the second section on
             std::vector<double> tones = Chord(key, chord, 1);
             const int order[8] = {0, 1, 2, 1, 0, 2, 1, 2};
@@ -417,6 +422,9 @@ std::vector<float> CanyonTrack()
         for (double d : doums) m.Add(bar * 4 + d, HandDrum(true, 1.0, bar * 10 + (int)d), 0.9, -0.1, 0.15);
         for (double t : teks)
             if (!sparse || t == 1.5 || t == 3) m.Add(bar * 4 + t, HandDrum(false, 0.8, bar * 20 + (int)(t * 2)), 0.5, 0.25, 0.2);
+        if (bar % 8 == 7)   // a roll of teks closes every eight bars
+            for (int k = 0; k < 6; ++k)
+                m.Add(bar * 4 + 2.5 + k * 0.25, HandDrum(false, 0.5 + 0.1 * k, 600 + bar * 8 + k), 0.5, 0.25, 0.2);
         for (int k = 0; k < 8; ++k)   // shaker
             m.Add(bar * 4 + k * 0.5 + 0.25, Hat(0.3, 0.03, bar * 40 + k), 0.2, 0.5, 0.1);
     }
@@ -461,7 +469,12 @@ std::vector<float> NightTrack()
             m.Add(bar * 4 + 3, Snare(1.0, bar * 4 + 3), 0.6, -0.05, 0.45);
             for (int h = 0; h < 16; ++h)
                 m.Add(bar * 4 + h * 0.25, Hat(h % 4 == 2 ? 0.6 : 0.35, 0.02, bar * 32 + h), 0.2, 0.35, 0.05);
+            if (bar % 4 == 3)
+                for (int k = 0; k < 3; ++k)
+                    m.Add(bar * 4 + 3.25 + k * 0.25, Snare(0.6 + 0.15 * k, 800 + bar * 4 + k), 0.5, 0.1, 0.45);
         }
+        if (bar % 8 == 0 || bar == 20)
+            m.Add(bar * 4, Hat(0.9, 0.7, 950 + bar), 0.3, 0.3, 0.4);
     }
     std::vector<Note> a = Phrase(rng, chords, 0, 8, 7, 14, rhythms);
     std::vector<Note> b = Phrase(rng, chords, 16, 4, 9, 16, rhythms);
