@@ -10,44 +10,17 @@ preview="$build/tools/brelix_preview"
 [ -x "$preview" ] || { echo "run-preview: no $preview (build it first)" >&2; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brelix-preview.XXXXXX")
-xvfb_pid=""
+. "$(dirname "$0")/../../tests/own-xvfb.sh"
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop_own_xvfb
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Another server may take the number between the look and the start: then try the next one.
-start_xvfb() {
-  local n=$1
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || { wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""; return 1; }
-    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-if [ -z "${DISPLAY:-}" ]; then
-  n=99
-  for _ in $(seq 1 10); do
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    start_xvfb "$n" && break
-    [ -n "$xvfb_pid" ] && break
-    n=$((n + 1))
-  done
-  if [ -z "$xvfb_pid" ] || ! DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-    echo "run-preview: Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1
-  fi
-  export DISPLAY=":$n"
-  echo "Xvfb on $DISPLAY (stopped afterwards)"
-fi
+had_display=${DISPLAY:-}
+start_own_xvfb "$scratch/xvfb.log" || exit 1
+[ -z "$had_display" ] && echo "Xvfb on $DISPLAY (stopped afterwards)"
 
 if ! ls /dev/snd/pcmC* >/dev/null 2>&1; then
   export SDL_AUDIODRIVER=dummy

@@ -1,0 +1,39 @@
+# Sourced by the test runner and the preview script: brings up a private Xvfb when
+# there is no display. Sets DISPLAY and own_xvfb_pid; stop_own_xvfb takes it down.
+# -noreset: the server must not reset when its last client leaves, or an SDL start
+# racing that reset fails.
+own_xvfb_pid=""
+
+start_own_xvfb() {  # start_own_xvfb LOGFILE
+  local log=$1 n=99 tries
+  [ -n "${DISPLAY:-}" ] && return 0
+  for tries in $(seq 1 10); do
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 &
+    own_xvfb_pid=$!
+    for _ in $(seq 1 100); do
+      kill -0 "$own_xvfb_pid" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    # Another server took the number between the look and the start: try the next one.
+    kill "$own_xvfb_pid" 2>/dev/null
+    wait "$own_xvfb_pid" 2>/dev/null
+    own_xvfb_pid=""
+    n=$((n + 1))
+  done
+  echo "Xvfb did not start:" >&2
+  cat "$log" >&2
+  return 1
+}
+
+stop_own_xvfb() {
+  if [ -n "$own_xvfb_pid" ]; then
+    kill "$own_xvfb_pid" 2>/dev/null
+    wait "$own_xvfb_pid" 2>/dev/null
+    own_xvfb_pid=""
+  fi
+}
