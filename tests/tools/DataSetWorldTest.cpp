@@ -420,6 +420,62 @@ TEST_F(Ground, HeightMapsAreDistinctLandscapes)
         }
 }
 
+// Least squares fit of the base texture's fine brightness against the height gradient,
+// lum ≈ a·gx + b·gz + c, sampled where the terrain's texture coordinates put each grid point
+// (s = i / N, t = −j / N, a JPEG's top row at t = 0), or mirrored top to bottom.
+// Returns the share of the brightness variance the fit explains.
+double ShadingFit(const Picture& base, const std::string& heights, bool mirrored, double* a, double* b)
+{
+    const int N = 257;
+    auto pixel = [&](float i, float j) {
+        float s = i / N, t = 1.0f - j / N;
+        if (mirrored)
+            t = 1.0f - t;
+        int x = static_cast<int>(s * base._width), y = static_cast<int>(t * base._height);
+        x = std::min(std::max(x, 0), base._width - 1);
+        y = std::min(std::max(y, 0), base._height - 1);
+        return base.Luminance(x, y);
+    };
+    auto h = [&](int u, int v) { return static_cast<double>(static_cast<unsigned char>(heights[u + v * N])); };
+    std::vector<double> gx, gz, lum;
+    for (int j = 3; j < N - 3; ++j)
+        for (int i = 3; i < N - 3; ++i) {
+            double x = h(i + 1, j) - h(i - 1, j), z = h(i, j + 1) - h(i, j - 1);
+            if (x == 0 && z == 0)
+                continue;
+            double around = 0;
+            for (int d = -2; d <= 2; ++d)
+                around += pixel(i + d * 1.0f, j) + pixel(i, j + d * 1.0f);
+            gx.push_back(x);
+            gz.push_back(z);
+            lum.push_back(pixel(i, j) - around / 10.0);
+        }
+    size_t count = lum.size();
+    double mx = 0, mz = 0, ml = 0;
+    for (size_t k = 0; k < count; ++k) {
+        mx += gx[k];
+        mz += gz[k];
+        ml += lum[k];
+    }
+    mx /= count;
+    mz /= count;
+    ml /= count;
+    double sxx = 0, szz = 0, sxz = 0, sxl = 0, szl = 0, sll = 0;
+    for (size_t k = 0; k < count; ++k) {
+        double x = gx[k] - mx, z = gz[k] - mz, dl = lum[k] - ml;
+        sxx += x * x;
+        szz += z * z;
+        sxz += x * z;
+        sxl += x * dl;
+        szl += z * dl;
+        sll += dl * dl;
+    }
+    double det = sxx * szz - sxz * sxz;
+    *a = (sxl * szz - szl * sxz) / det;
+    *b = (szl * sxx - sxl * sxz) / det;
+    return (*a * sxl + *b * szl) / sll;
+}
+
 TEST_F(Ground, TexturesArePowerOfTwoAndLineUpWithTheGround)
 {
     for (int n = 0; n < 3; ++n) {
@@ -435,57 +491,8 @@ TEST_F(Ground, TexturesArePowerOfTwoAndLineUpWithTheGround)
         // Fit brightness against the height gradient under the terrain's texture coordinates
         // (s = i / N, t = −j / N, top row at t = 0) and under a mirrored layout; the right
         // layout must explain the brightness far better.
-        const int N = 257;
-        auto pixel = [&](float i, float j, bool mirrored) {
-            float s = i / N, t = 1.0f - j / N;
-            if (mirrored)
-                t = 1.0f - t;
-            int x = static_cast<int>(s * base._width), y = static_cast<int>(t * base._height);
-            x = std::min(std::max(x, 0), base._width - 1);
-            y = std::min(std::max(y, 0), base._height - 1);
-            return base.Luminance(x, y);
-        };
-        auto h = [&](int a, int b) { return static_cast<double>(static_cast<unsigned char>(heights[a + b * N])); };
-        auto explained = [&](bool mirrored) {
-            std::vector<double> gx, gz, lum;
-            for (int j = 3; j < N - 3; ++j)
-                for (int i = 3; i < N - 3; ++i) {
-                    double x = h(i + 1, j) - h(i - 1, j), z = h(i, j + 1) - h(i, j - 1);
-                    if (x == 0 && z == 0)
-                        continue;
-                    double around = 0;
-                    for (int d = -2; d <= 2; ++d)
-                        around += pixel(i + d * 1.0f, j, mirrored) + pixel(i, j + d * 1.0f, mirrored);
-                    gx.push_back(x);
-                    gz.push_back(z);
-                    lum.push_back(pixel(i, j, mirrored) - around / 10.0);
-                }
-            // Least squares lum ≈ a·gx + b·gz + c; the share of variance it explains.
-            size_t count = lum.size();
-            double mx = 0, mz = 0, ml = 0;
-            for (size_t k = 0; k < count; ++k) {
-                mx += gx[k];
-                mz += gz[k];
-                ml += lum[k];
-            }
-            mx /= count;
-            mz /= count;
-            ml /= count;
-            double sxx = 0, szz = 0, sxz = 0, sxl = 0, szl = 0, sll = 0;
-            for (size_t k = 0; k < count; ++k) {
-                double x = gx[k] - mx, z = gz[k] - mz, dl = lum[k] - ml;
-                sxx += x * x;
-                szz += z * z;
-                sxz += x * z;
-                sxl += x * dl;
-                szl += z * dl;
-                sll += dl * dl;
-            }
-            double det = sxx * szz - sxz * sxz;
-            double a = (sxl * szz - szl * sxz) / det, b = (szl * sxx - sxl * sxz) / det;
-            return (a * sxl + b * szl) / sll;
-        };
-        double right = explained(false), mirrored = explained(true);
+        double a, b;
+        double right = ShadingFit(base, heights, false, &a, &b), mirrored = ShadingFit(base, heights, true, &a, &b);
         // Albedo noise dominates the fine detail, so the share is small, but a wrong layout
         // leaves next to nothing.
         EXPECT_GT(right, 0.01) << "texture shading does not follow the relief";
@@ -615,6 +622,50 @@ TEST(SkyBoxes, FacesMeetAtTheirEdges)
                 }
             EXPECT_LT(sum / count, 0.03) << kFaces[f] << " does not meet its neighbours";
         }
+    }
+}
+
+// The sun (or moon) of each level's sky stands where the terrain's baked light comes from,
+// once the level's fixed turn of its sky box (−120 degrees about the vertical) is applied.
+TEST_F(Ground, SkyLightMatchesTheTerrainShading)
+{
+    const float kPiF = 3.14159265f;
+    for (int n = 0; n < 3; ++n) {
+        const LevelFile& l = _levels[n];
+        SCOPED_TRACE(l._sky);
+        Picture base;
+        ASSERT_TRUE(Decode(l._texture, &base));
+        double a, b;
+        ShadingFit(base, ReadAll(l._heightMap), false, &a, &b);
+        float terrainAzimuth = std::atan2(static_cast<float>(-b), static_cast<float>(-a));
+
+        // The brightest patch of the sky (a 9 × 9 mean, so single stars do not count).
+        float best = -1.0f, dir[3] = {0, 0, 0};
+        for (int f = 0; f < 6; ++f) {
+            Picture face;
+            ASSERT_TRUE(Decode(l._sky + kFaces[f], &face));
+            for (int y = 4; y < face._height - 4; y += 2)
+                for (int x = 4; x < face._width - 4; x += 2) {
+                    if (face.Luminance(x, y) < best * 0.9f)
+                        continue;
+                    float sum = 0;
+                    for (int dy = -4; dy <= 4; ++dy)
+                        for (int dx = -4; dx <= 4; ++dx)
+                            sum += face.Luminance(x + dx, y + dy);
+                    if (sum / 81.0f > best) {
+                        best = sum / 81.0f;
+                        FacePoint(f, (x + 0.5f) / face._width, (y + 0.5f) / face._height, dir);
+                    }
+                }
+        }
+        EXPECT_GT(dir[1], 0.0f) << "the light stands below the horizon";
+        float t = -120.0f * kPiF / 180.0f;
+        float wx = dir[0] * std::cos(t) + dir[2] * std::sin(t);
+        float wz = -dir[0] * std::sin(t) + dir[2] * std::cos(t);
+        float skyAzimuth = std::atan2(wz, wx);
+        float diff = std::fabs(skyAzimuth - terrainAzimuth);
+        diff = std::fmin(diff, 2.0f * kPiF - diff);
+        EXPECT_LT(diff * 180.0f / kPiF, 30.0f) << "sky light and terrain shading disagree";
     }
 }
 
