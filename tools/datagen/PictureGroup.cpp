@@ -223,15 +223,12 @@ float SymbolCoverage(Symbol symbol, float dx, float dy)
         float chevrons = 0.0f;
         float dir = symbol == kFastTime ? 1.0f : -1.0f;
         for (float off : {0.0f, 12.0f}) {
-            float cx = dir * (dx - 0.0f) - 30.0f - off;
+            float cx = dir * dx - 30.0f - off;
             float line = std::fabs(cx + std::fabs(dy) * 0.8f);
             if (std::fabs(dy) < 12.0f)
                 chevrons = std::fmax(chevrons, SmoothStep(3.0f, 1.5f, line));
         }
-        float clock = std::fmax(face, std::fmax(hand1, hand2));
-        if (r < 24.0f)
-            clock = std::fmax(clock, 0.0f);
-        return std::fmax(clock, chevrons);
+        return std::fmax(std::fmax(face, std::fmax(hand1, hand2)), chevrons);
     }
     case kPlus:
         return std::fmax(SmoothStep(7.0f, 5.5f, std::fabs(dx)) * SmoothStep(31.0f, 29.5f, std::fabs(dy)),

@@ -452,7 +452,6 @@ Image PaintBase(const HeightField& f, const LevelDesign& level, const Noise& n)
             float dx = (f.Sample(u + 0.5f, v) - f.Sample(u - 0.5f, v)) / kCell;
             float dz = (f.Sample(u, v + 0.5f) - f.Sample(u, v - 0.5f)) / kCell;
             s._normal = Vec3(-dx, 1.0f, -dz).Normalized();
-            s._slope = 1.0f - s._normal._y;
             s._slope = Saturate(std::sqrt(dx * dx + dz * dz) * 0.6f);
             s._x = -kTerrainSize * 0.5f + u * kCell;
             s._z = -kTerrainSize * 0.5f + v * kCell;
