@@ -592,6 +592,15 @@ void BuildTrooper(Character& ch)
     head._capStart = 0.4;
     Region(head, 128, 0, 256, 64);
     m.AddLathe(head);
+    MeshBuilder::Lathe antenna;
+    antenna._bone = HEAD;
+    antenna._origin = Point3(-2.0, 3.6, 22.5);
+    antenna._axis = Point3(-0.25, 0.1, 1);
+    antenna._sides = 3;
+    antenna._rings = {R(0, 0.45, 0.45), R(6.5, 0.2, 0.2)};
+    antenna._capEnd = 0.3;
+    Region(antenna, 192, 96, 224, 128);
+    m.AddLathe(antenna);
 
     for (int s = 0; s < 2; ++s) {
         double y = s == 0 ? -sy : sy, out = s == 0 ? -1.0 : 1.0;
@@ -623,6 +632,18 @@ void BuildTrooper(Character& ch)
             {R(0, 2.7, 2.5), R(3.5, 3.1, 2.7), R(11, 2.2, 2.1)});
         Region(shin, 64, 112, 128, 176);
         m.AddLathe(shin);
+        MeshBuilder::Lathe knee;   // armoured knee cap
+        knee._bone = shinBone;
+        knee._origin = Point3(1.6, ly, b.kneeZ + 0.5);
+        knee._axis = Point3(1, 0, 0);
+        knee._sideA = Point3(0, 0, 1);
+        knee._sideB = Point3(0, 1, 0);
+        knee._sides = 6;
+        knee._rings = {R(0, 2.6, 2.4), R(2.0, 2.2, 2.0)};
+        knee._capStart = 0;
+        knee._capEnd = 0.6;
+        Region(knee, 0, 80, 64, 112);
+        m.AddLathe(knee);
         MeshBuilder::Lathe foot;
         foot._bone = footBone;
         foot._origin = Point3(-2.6, ly, -27.8);
