@@ -143,7 +143,7 @@ void ShapeValley(HeightField& f, const Noise& n)
             float r = std::sqrt(x * x + z * z);
             float warp = n.Fbm2(x * 2.0f + 7.0f, z * 2.0f - 3.0f, 3) * 0.25f;
             float hills = n.Fbm2(x * 3.0f + warp, z * 3.0f - warp, 6);
-            float hillAmp = Lerp(45.0f, 220.0f, SmoothStep(0.3f, 0.75f, r));
+            float hillAmp = Lerp(95.0f, 220.0f, SmoothStep(0.3f, 0.75f, r));
             float ridge = n.Ridged2(x * 2.2f + warp * 2.0f, z * 2.2f, 6);
             float mountainMask = SmoothStep(0.55f, 1.05f, r + 0.25f * n.Fbm2(x * 1.5f + 11.0f, z * 1.5f, 3));
             float h = hills * hillAmp + 35.0f * SmoothStep(0.2f, 0.6f, r);
