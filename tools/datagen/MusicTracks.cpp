@@ -248,27 +248,36 @@ std::vector<Note> Phrase(Random& rng, const std::vector<int>& chords, int firstB
                          const std::vector<std::vector<double>>& rhythms)
 {
     std::vector<Note> notes;
-    int degree = (low + high) / 2;
+    int degree = (low + high) / 2, previous = -99;
     for (int b = 0; b < bars; ++b) {
         int chord = chords[(firstBar + b) % chords.size()];
         const std::vector<double>& rhythm = rhythms[rng.Int(0, (int)rhythms.size() - 1)];
         for (size_t k = 0; k + 1 < rhythm.size(); ++k) {
             double at = rhythm[k], len = rhythm[k + 1] - rhythm[k];
+            // the line arches: up through the first half of the phrase, back down after
+            double progress = (b * 4 + at) / (bars * 4.0);
+            int target = low + (int)std::lround((high - low) * (0.25 + 0.65 * std::sin(M_PI * progress)));
             bool strong = std::fabs(at - std::round(at)) < 1e-6 && ((int)std::round(at) % 2 == 0);
             if (strong) {
-                // nearest chord tone
-                int best = degree, bestDist = 99;
+                // a chord tone near the line, not the same note a third time
+                int best = degree, bestScore = 999;
                 for (int d = degree - 4; d <= degree + 4; ++d) {
                     int rel = ((d - chord) % 7 + 7) % 7;
-                    if ((rel == 0 || rel == 2 || rel == 4) && std::abs(d - degree) < bestDist && d >= low && d <= high) {
+                    if ((rel != 0 && rel != 2 && rel != 4) || d < low || d > high)
+                        continue;
+                    int score = std::abs(d - degree) * 2 + std::abs(d - target) + (d == degree && d == previous ? 10 : 0);
+                    if (score < bestScore) {
                         best = d;
-                        bestDist = std::abs(d - degree);
+                        bestScore = score;
                     }
                 }
+                previous = degree;
                 degree = best;
             } else {
-                int step = rng.Int(-2, 2);
-                if (step == 0) step = 1;
+                int size = rng.Int(1, 2);
+                int towards = target > degree ? 1 : target < degree ? -1 : (rng.Int(0, 1) ? 1 : -1);
+                int step = rng.Int(0, 9) < 7 ? towards * size : -towards * size;
+                previous = degree;
                 degree = std::max(low, std::min(high, degree + step));
             }
             notes.push_back({(firstBar + b) * 4 + at, len * 0.92, degree});
