@@ -17,12 +17,17 @@
 
 #include "datagen/Image.h"
 #include "datagen/ImageWriter.h"
+#include "core/Screen.h"
 #include "fileio/FileParser.h"
+#include "fileio/KeyPreferences.h"
 #include "media/CFont.h"
 #include "media/Texture.h"
 #include "models/Body.h"
 #include "models/JIGModel.h"
 #include "models/MD2Model.h"
+#include "menu/Menu.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuScreen.h"
 #include "world/SkyBox.h"
 #include "world/Terrain.h"
 
@@ -438,6 +443,72 @@ void PictureSheet(CFont& font)
     Save("pictures");
 }
 
+int NoEvent(SDL_Event*) { return 0; }
+
+// The menu as the game draws it, in its three intro phases and with an item highlighted:
+// four frames, each read from the front buffer after the menu's own buffer swap.
+void MenuSheet()
+{
+    KeyPreferences prefs;
+    for (const char* key : {"resolution", "display", "sky", "terraindetail", "fog", "fpsdisplay", "music", "soundfx",
+                            "invertaxis", "difficulty"})
+        prefs.SetValueForKey(key, 0);
+    Screen screen;
+    screen._width = kWidth;
+    screen._height = kHeight;
+    Menu menu;
+    Menu::_pollEvent = NoEvent;
+    if (!menu.Load("data/menu.txt", "data/font/textureFont", &prefs, &screen))
+        return;
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, static_cast<double>(kWidth) / kHeight, 0.4, 4000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    Image sheet(kWidth, kHeight, 3);
+    std::vector<unsigned char> rgb(kWidth * kHeight * 3);
+    for (int shot = 0; shot < 4; ++shot) {
+        if (shot == 1) { // early in the fly-in
+            menu._splashPhase = 0;
+            menu._flyInPhase = 1;
+            menu._introTime = 6000.0f;
+        } else if (shot == 2) { // the title has landed
+            menu._introTime = 17500.0f;
+        } else if (shot == 3) { // main phase, the player on the second item
+            menu._flyInPhase = 0;
+            menu._introTime = 23000.0f;
+            MenuScreen* first = menu._screens[0];
+            first->_selected = 1;
+            first->_items[1]->BecomeFirstResponder();
+        }
+        for (int frame = 0; frame < (shot == 3 ? 40 : 2); ++frame) {
+            menu.Update();
+            menu.Render();
+        }
+        glReadBuffer(GL_FRONT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        int ox = (shot % 2) * kWidth / 2, oy = (shot / 2) * kHeight / 2;
+        for (int y = 0; y < kHeight / 2; ++y)
+            for (int x = 0; x < kWidth / 2; ++x) {
+                unsigned char* out = sheet.Pixel(ox + x, oy + y);
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            sum += rgb[((kHeight - 1 - (2 * y + dy)) * kWidth + 2 * x + dx) * 3 + c];
+                    out[c] = static_cast<unsigned char>(sum / 4);
+                }
+            }
+    }
+    glReadBuffer(GL_BACK);
+    std::string path = gOut + "/menu.png";
+    if (ImageWriter::WritePNG(path, sheet))
+        std::printf("preview: %s\n", path.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -487,6 +558,7 @@ int main(int argc, char** argv)
         FontSheet();
         PictureSheet(font);
     }
+    MenuSheet();
     SDL_Quit();
     return 0;
 }
