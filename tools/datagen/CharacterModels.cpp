@@ -403,15 +403,6 @@ Skeleton MakeSkeleton(const Build& b)
     return s;
 }
 
-// Skin rectangle in pixels of a 256 x 256 picture, as texture coordinates.
-void Region(MeshBuilder::Lathe& l, int x0, int y0, int x1, int y1, int size = 256)
-{
-    l._u0 = (x0 + 0.5) / size;
-    l._v0 = (y0 + 0.5) / size;
-    l._u1 = (x1 - 0.5) / size;
-    l._v1 = (y1 - 0.5) / size;
-}
-
 // A lathe that hangs down from 'top' along -z (limbs, torso, head).
 MeshBuilder::Lathe Hanging(int bone, const Point3& top, int sides, const std::vector<MeshBuilder::Ring>& rings)
 {
@@ -575,22 +566,22 @@ void BuildTrooper(Character& ch)
     torso._axis = Point3(0, 0, -1);
     for (R& ring : torso._rings) ring._along = 16.5 - ring._along + 0.0;   // measured down from the top
     torso._origin = Point3(0, 0, 16.5);
-    Region(torso, 0, 0, 128, 80);
+    torso.SetRegion(0, 0, 128, 80);
     m.AddLathe(torso);
 
     MeshBuilder::Lathe pelvis = Hanging(PELVIS, Point3(0, 0, 2.5), 6,
         {R(0, 4.2, 6.2), R(3.5, 4.4, 6.6), R(7.0, 3.4, 5.0)});
-    Region(pelvis, 128, 64, 192, 96);
+    pelvis.SetRegion(128, 64, 192, 96);
     m.AddLathe(pelvis);
 
     MeshBuilder::Lathe pack = Hanging(CHEST, Point3(-7.2, 0, 14.5), 4, {R(0, 3.0, 6.5), R(9.5, 3.2, 6.0)});
-    Region(pack, 192, 64, 256, 96);
+    pack.SetRegion(192, 64, 256, 96);
     m.AddLathe(pack);
 
     MeshBuilder::Lathe head = Hanging(HEAD, Point3(0.3, 0, 26.0), 8,
         {R(0, 2.6, 2.6), R(1.2, 4.0, 3.8), R(3.6, 4.9, 4.5), R(6.4, 4.7, 4.3), R(8.6, 3.6, 3.3), R(9.8, 2.6, 2.4)});
     head._capStart = 0.4;
-    Region(head, 128, 0, 256, 64);
+    head.SetRegion(128, 0, 256, 64);
     m.AddLathe(head);
     MeshBuilder::Lathe antenna;
     antenna._bone = HEAD;
@@ -599,7 +590,7 @@ void BuildTrooper(Character& ch)
     antenna._sides = 3;
     antenna._rings = {R(0, 0.45, 0.45), R(6.5, 0.2, 0.2)};
     antenna._capEnd = 0.3;
-    Region(antenna, 192, 96, 224, 128);
+    antenna.SetRegion(192, 96, 224, 128);
     m.AddLathe(antenna);
 
     for (int s = 0; s < 2; ++s) {
@@ -607,30 +598,30 @@ void BuildTrooper(Character& ch)
         int upper = s == 0 ? R_UPPER : L_UPPER, fore = s == 0 ? R_FORE : L_FORE, hand = s == 0 ? R_HAND : L_HAND;
         MeshBuilder::Lathe pad = Hanging(upper, Point3(0, y + out * 0.8, sz + 3.2), 6,
             {R(0, 2.6, 2.6), R(1.6, 4.2, 4.0), R(4.6, 4.0, 3.6)});
-        Region(pad, 0, 80, 64, 112);
+        pad.SetRegion(0, 80, 64, 112);
         m.AddLathe(pad);
         MeshBuilder::Lathe arm = Hanging(upper, Point3(0, y, sz), 6, {R(0, 2.3, 2.3), R(4, 2.2, 2.2), R(8.5, 1.9, 1.9)});
         arm._capStart = arm._capEnd = 0.0;
-        Region(arm, 64, 80, 128, 112);
+        arm.SetRegion(64, 80, 128, 112);
         m.AddLathe(arm);
         MeshBuilder::Lathe forearm = Hanging(fore, Point3(0, y, sz - b.upperArm + 0.5), 6,
             {R(0, 2.0, 2.0), R(2.0, 2.6, 2.6), R(8.5, 2.1, 2.1)});
-        Region(forearm, 128, 96, 192, 128);
+        forearm.SetRegion(128, 96, 192, 128);
         m.AddLathe(forearm);
         MeshBuilder::Lathe fist = Hanging(hand, Point3(0.2, y, sz - b.upperArm - b.foreArm), 4,
             {R(0, 1.9, 1.6), R(3.6, 1.9, 1.5)});
-        Region(fist, 192, 96, 224, 128);
+        fist.SetRegion(192, 96, 224, 128);
         m.AddLathe(fist);
 
         int thighBone = s == 0 ? R_THIGH : L_THIGH, shinBone = s == 0 ? R_SHIN : L_SHIN, footBone = s == 0 ? R_FOOT : L_FOOT;
         double ly = s == 0 ? -b.hipY : b.hipY;
         MeshBuilder::Lathe thigh = Hanging(thighBone, Point3(0, ly, b.hipZ + 1.0), 6,
             {R(0, 3.1, 3.1), R(5, 3.0, 2.9), R(12, 2.4, 2.4)});
-        Region(thigh, 0, 112, 64, 176);
+        thigh.SetRegion(0, 112, 64, 176);
         m.AddLathe(thigh);
         MeshBuilder::Lathe shin = Hanging(shinBone, Point3(0.3, ly, b.kneeZ + 1.0), 6,
             {R(0, 2.7, 2.5), R(3.5, 3.1, 2.7), R(11, 2.2, 2.1)});
-        Region(shin, 64, 112, 128, 176);
+        shin.SetRegion(64, 112, 128, 176);
         m.AddLathe(shin);
         MeshBuilder::Lathe knee;   // armoured knee cap
         knee._bone = shinBone;
@@ -642,7 +633,7 @@ void BuildTrooper(Character& ch)
         knee._rings = {R(0, 2.6, 2.4), R(2.0, 2.2, 2.0)};
         knee._capStart = 0;
         knee._capEnd = 0.6;
-        Region(knee, 0, 80, 64, 112);
+        knee.SetRegion(0, 80, 64, 112);
         m.AddLathe(knee);
         MeshBuilder::Lathe foot;
         foot._bone = footBone;
@@ -653,7 +644,7 @@ void BuildTrooper(Character& ch)
         foot._sides = 4;
         foot._phase = -135.0;
         foot._rings = {R(0, 3.1, 3.0), R(5.0, 3.1, 3.2), R(8.6, 1.8, 3.0)};
-        Region(foot, 224, 96, 256, 128);
+        foot.SetRegion(224, 96, 256, 128);
         m.AddLathe(foot);
     }
 
@@ -662,12 +653,12 @@ void BuildTrooper(Character& ch)
     Point3 grip(0.2, -sy, sz - b.upperArm - b.foreArm - 1.8);
     auto box = [&](Point3 at, double len, double ha, double hb, double x0, double y0, double x1, double y1) {
         MeshBuilder::Lathe l = Hanging(R_HAND, at, 4, {R(0, ha, hb), R(len, ha, hb)});
-        Region(l, (int)x0, (int)y0, (int)x1, (int)y1, 128);
+        l.SetRegion((int)x0, (int)y0, (int)x1, (int)y1, 128);
         w.AddLathe(l);
     };
     auto tube = [&](Point3 at, double len, double r0, double r1, double x0, double y0, double x1, double y1) {
         MeshBuilder::Lathe l = Hanging(R_HAND, at, 6, {R(0, r0, r0), R(len, r1, r1)});
-        Region(l, (int)x0, (int)y0, (int)x1, (int)y1, 128);
+        l.SetRegion((int)x0, (int)y0, (int)x1, (int)y1, 128);
         w.AddLathe(l);
     };
     box(grip + Point3(2.7, 0, 6.5), 15.0, 2.2, 1.6, 0, 0, 64, 64);            // receiver
@@ -686,7 +677,7 @@ void BuildTrooper(Character& ch)
     mag._sides = 4;
     mag._phase = -135.0;
     mag._rings = {R(0, 1.6, 1.0), R(5.0, 1.7, 1.0)};
-    Region(mag, 64, 64, 128, 96, 128);
+    mag.SetRegion(64, 64, 128, 96, 128);
     w.AddLathe(mag);
 
     // skin
@@ -765,11 +756,11 @@ void BuildStalker(Character& ch)
     MeshBuilder::Lathe torso = Hanging(CHEST, Point3(-0.5, 0, 23.5), 7,
         {R(0, 3.0, 5.0), R(2.5, 5.2, 8.6), R(6.5, 5.6, 7.6, 0.6), R(11, 4.0, 5.4, 0.8), R(15.5, 3.2, 4.6, 0.4)});
     torso._capStart = 0.5;
-    Region(torso, 0, 0, 128, 80);
+    torso.SetRegion(0, 0, 128, 80);
     m.AddLathe(torso);
 
     MeshBuilder::Lathe pelvis = Hanging(PELVIS, Point3(0, 0, 8.5), 6, {R(0, 3.4, 4.8), R(3.5, 3.9, 5.6), R(6.5, 2.6, 3.6)});
-    Region(pelvis, 128, 64, 192, 96);
+    pelvis.SetRegion(128, 64, 192, 96);
     m.AddLathe(pelvis);
 
     // long skull swept back into a crest, with a jaw below
@@ -783,7 +774,7 @@ void BuildStalker(Character& ch)
     head._rings = {R(0, 1.6, 1.8), R(2.0, 3.0, 3.0), R(5.0, 3.8, 3.6), R(8.5, 3.2, 2.8), R(12.0, 1.8, 1.6), R(15.5, 0.7, 0.5)};
     head._capStart = 0.6;
     head._capEnd = 1.0;
-    Region(head, 128, 0, 256, 64);
+    head.SetRegion(128, 0, 256, 64);
     m.AddLathe(head);
     MeshBuilder::Lathe jaw;
     jaw._bone = HEAD;
@@ -793,7 +784,7 @@ void BuildStalker(Character& ch)
     jaw._sideB = Point3(0, 1, 0);
     jaw._sides = 5;
     jaw._rings = {R(0, 1.0, 1.6), R(3.5, 1.6, 2.6), R(6.0, 1.2, 2.0)};
-    Region(jaw, 192, 64, 256, 96);
+    jaw.SetRegion(192, 64, 256, 96);
     m.AddLathe(jaw);
 
     // bony spines down the back
@@ -807,7 +798,7 @@ void BuildStalker(Character& ch)
         spine._sides = 3;
         spine._rings = {R(0, 1.4, 0.8), R(4.5 - 0.8 * k, 0.3, 0.2)};
         spine._capEnd = 0.8;
-        Region(spine, 128, 128, 160, 160);
+        spine.SetRegion(128, 128, 160, 160);
         m.AddLathe(spine);
     }
 
@@ -820,7 +811,7 @@ void BuildStalker(Character& ch)
     tail1._sides = 5;
     tail1._rings = {R(0, 2.6, 2.6), R(5.5, 2.0, 2.0), R(11, 1.4, 1.4)};
     tail1._capStart = 0.0;
-    Region(tail1, 160, 128, 224, 160);
+    tail1.SetRegion(160, 128, 224, 160);
     m.AddLathe(tail1);
     MeshBuilder::Lathe tail2 = tail1;
     tail2._bone = TAIL2;
@@ -837,16 +828,16 @@ void BuildStalker(Character& ch)
         MeshBuilder::Lathe arm = Hanging(upper, Point3(0, y, sz + 1.2), 5,
             {R(0, 2.3, 2.6), R(3.5, 2.0, 2.0), R(12.5, 1.3, 1.3)});
         arm._capEnd = 0.0;
-        Region(arm, 64, 80, 128, 112);
+        arm.SetRegion(64, 80, 128, 112);
         m.AddLathe(arm);
         MeshBuilder::Lathe forearm = Hanging(fore, Point3(0, y, sz - b.upperArm + 0.5), 5,
             {R(0, 1.4, 1.4), R(3.0, 1.8, 1.6, -0.6), R(11.5, 1.0, 1.0)});
-        Region(forearm, 128, 96, 192, 128);
+        forearm.SetRegion(128, 96, 192, 128);
         m.AddLathe(forearm);
         MeshBuilder::Lathe palm = Hanging(hand, Point3(0, y, sz - b.upperArm - b.foreArm), 4,
             {R(0, 1.1, 0.9), R(2.0, 1.5, 1.0)});
         palm._capEnd = 0.0;
-        Region(palm, 192, 96, 224, 128);
+        palm.SetRegion(192, 96, 224, 128);
         m.AddLathe(palm);
         for (int k = 0; k < 3; ++k) {   // claws, curling forwards
             MeshBuilder::Lathe claw;
@@ -858,18 +849,18 @@ void BuildStalker(Character& ch)
             claw._sides = 3;
             claw._rings = {R(0, 0.5, 0.4), R(3.8, 0.12, 0.1)};
             claw._capEnd = 0.4;
-            Region(claw, 128, 160, 160, 192);
+            claw.SetRegion(128, 160, 160, 192);
             m.AddLathe(claw);
         }
         int thighBone = s == 0 ? R_THIGH : L_THIGH, shinBone = s == 0 ? R_SHIN : L_SHIN, footBone = s == 0 ? R_FOOT : L_FOOT;
         double ly = s == 0 ? -b.hipY : b.hipY;
         MeshBuilder::Lathe thigh = Hanging(thighBone, Point3(0, ly, b.hipZ + 1.2), 6,
             {R(0, 3.2, 2.8), R(4.5, 3.0, 2.6, 0.5), R(13, 1.6, 1.6)});
-        Region(thigh, 0, 112, 64, 176);
+        thigh.SetRegion(0, 112, 64, 176);
         m.AddLathe(thigh);
         MeshBuilder::Lathe shin = Hanging(shinBone, Point3(0, ly, b.kneeZ + 0.8), 5,
             {R(0, 1.7, 1.7), R(5, 1.3, 1.3, -0.4), R(14, 1.0, 1.0)});
-        Region(shin, 64, 112, 128, 176);
+        shin.SetRegion(64, 112, 128, 176);
         m.AddLathe(shin);
         MeshBuilder::Lathe foot;   // long splayed foot with a raised heel
         foot._bone = footBone;
@@ -880,7 +871,7 @@ void BuildStalker(Character& ch)
         foot._sides = 4;
         foot._phase = -135.0;
         foot._rings = {R(0, 1.4, 1.6), R(4.5, 1.5, 2.6), R(10.5, 0.6, 2.2)};
-        Region(foot, 224, 96, 256, 128);
+        foot.SetRegion(224, 96, 256, 128);
         m.AddLathe(foot);
     }
 
@@ -893,7 +884,7 @@ void BuildStalker(Character& ch)
     ch._supportPoint = grip + Point3(2.0, 2.8, -3.5);
     ch._browPoint = Point3(5.0, -3.5, 28.5);
     pod._capStart = 0.8;
-    Region(pod, 0, 0, 128, 64, 128);
+    pod.SetRegion(0, 0, 128, 64, 128);
     w.AddLathe(pod);
     for (int k = 0; k < 3; ++k) {
         MeshBuilder::Lathe spike;
@@ -905,7 +896,7 @@ void BuildStalker(Character& ch)
         spike._sides = 3;
         spike._rings = {R(0, 0.9, 0.7), R(3.2, 0.15, 0.1)};
         spike._capEnd = 0.3;
-        Region(spike, 0, 64, 64, 128, 128);
+        spike.SetRegion(0, 64, 64, 128, 128);
         w.AddLathe(spike);
     }
     MeshBuilder::Lathe tube;   // feeding tube from the pod into the wrist
@@ -916,7 +907,7 @@ void BuildStalker(Character& ch)
     tube._sideB = Point3(0, 1, 0);
     tube._sides = 4;
     tube._rings = {R(0, 0.6, 0.6), R(4.0, 0.5, 0.5)};
-    Region(tube, 64, 64, 128, 128, 128);
+    tube.SetRegion(64, 64, 128, 128, 128);
     w.AddLathe(tube);
 
     SkinCanvas& c = ch._skin;

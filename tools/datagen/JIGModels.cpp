@@ -45,14 +45,6 @@ MeshBuilder::Lathe Upright(double x, double z, int sides, const std::vector<R>& 
     return l;
 }
 
-void Region(MeshBuilder::Lathe& l, int x0, int y0, int x1, int y1, int size = 256)
-{
-    l._u0 = (x0 + 0.5) / size;
-    l._v0 = (y0 + 0.5) / size;
-    l._u1 = (x1 - 0.5) / size;
-    l._v1 = (y1 - 0.5) / size;
-}
-
 // Paints a sphere map: each pixel shows what a mirror facing that way reflects. The picture's
 // top row is t = 0, which the sphere map gives to reflections pointing down.
 template <typename Env>
@@ -141,19 +133,19 @@ void MakeGenerator(const std::string& dataDir)
     // octagonal plinth with a bevelled top
     MeshBuilder::Lathe base = Upright(0, 0, 8, {R(0, 35, 35), R(7, 35, 35), R(11, 30, 30), R(13, 22, 22)}, false);
     base._phase = -180 + 22.5;
-    Region(base, 0, 0, 256, 48);
+    base.SetRegion(0, 0, 256, 48);
     m.AddLathe(base);
     // tapering column with a collar under the head
     MeshBuilder::Lathe column = Upright(0, 0, 12,
         {R(12, 17, 17), R(30, 13.5, 13.5), R(48, 12.5, 12.5), R(50, 15, 15), R(56, 15, 15), R(58, 12, 12),
          R(76, 11, 11), R(78, 13.5, 13.5), R(84, 13.5, 13.5), R(86, 10.5, 10.5), R(112, 9, 9), R(118, 12.5, 12.5)}, true);
     column._capStart = -1;
-    Region(column, 0, 48, 256, 144);
+    column.SetRegion(0, 48, 256, 144);
     m.AddLathe(column);
     // emitter dish
     MeshBuilder::Lathe dish = Upright(0, 0, 12, {R(118, 12.5, 12.5), R(126, 21, 21), R(131, 23, 23), R(134, 19, 19), R(136, 9, 9)}, true);
     dish._capStart = -1;
-    Region(dish, 0, 144, 256, 176);
+    dish.SetRegion(0, 144, 256, 176);
     m.AddLathe(dish);
     // glowing core the energy ray meets, at y = 150
     const double cy = 150, cr = 8;
@@ -166,7 +158,7 @@ void MakeGenerator(const std::string& dataDir)
     }
     core._capStart = core._rings.front()._along;
     core._capEnd = 2 * cr - core._rings.back()._along;
-    Region(core, 0, 176, 128, 256);
+    core.SetRegion(0, 176, 128, 256);
     m.AddLathe(core);
     // four buttress fins and three prongs that hold the core
     for (int k = 0; k < 4; ++k) {

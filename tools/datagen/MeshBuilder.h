@@ -39,6 +39,15 @@ public:
         double _capEnd = 0.0;
         double _u0 = 0.0, _v0 = 0.0, _u1 = 1.0, _v1 = 1.0;
         bool _smooth = true;
+
+        // Texture rectangle given in pixels of a size x size skin (pixel centres at the edges).
+        void SetRegion(int x0, int y0, int x1, int y1, int size = 256)
+        {
+            _u0 = (x0 + 0.5) / size;
+            _v0 = (y0 + 0.5) / size;
+            _u1 = (x1 - 0.5) / size;
+            _v1 = (y1 - 0.5) / size;
+        }
     };
 
     std::vector<Point3> _vertices;
