@@ -1,12 +1,25 @@
 #include "core/Game.h"
 
-#include <SDL.h>
 #include <SDL_opengl.h>
+#include <cstdio>
+#include <cstring>
 
 #include "core/Screen.h"
 #include "fileio/KeyPreferences.h"
+#include "level/EnemyAI.h"
+#include "level/GameLevel.h"
+#include "level/Shield.h"
+#include "media/CFont.h"
+#include "media/SoundFX.h"
+#include "media/Texture.h"
+#include "menu/MenuItemChoose.h"
+#include "models/JIGModel.h"
 
-Game::Game() : _screen(NULL), _prefs(NULL), _reloadLevel(0)
+const char* const Game::kLevelFiles[Game::kLevelCount] = {"data/level1.txt", "data/level2.txt", "data/level3.txt"};
+
+static const char* const kMenuFile = "data/menu.txt";
+
+Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0)
 {
     GameOptions none = {};
     _options = none;
@@ -15,6 +28,7 @@ Game::Game() : _screen(NULL), _prefs(NULL), _reloadLevel(0)
 
 Game::~Game()
 {
+    delete _level;
     delete _screen;
     delete _prefs;
 }
@@ -58,25 +72,218 @@ int Game::Init()
 {
     _screen = new Screen();
     LoadPreferences();
-    if (!_screen->Init(_options.resolution, _options.display != 0, 32))
-        return -1;
+    if (!_screen->Init(_options.resolution, _options.display != 0, 32)) {
+        std::fprintf(stderr, "Brelix cannot run without its screen; the game stops\n");
+        return 1;
+    }
+    // Without its screens, items and scene the menu cannot be shown.
+    if (!_menu.Load(kMenuFile, "data/font/textureFont", _prefs, _screen)) {
+        std::fprintf(stderr, "The menu %s cannot be used; the game stops\n", kMenuFile);
+        return 1;
+    }
+    BuildResolutionListMenu();
+    SDL_ShowCursor(0);
+    _reloadLevel = 0;
 
-    // Until the menu exists: a cleared window until it is closed or the process is
-    // asked to quit.
-    bool running = true;
-    while (running) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
-                running = false;
+    for (;;) {
+        // Level 1 is built before the menu is shown, so that play starts at once.
+        LoadLevel(kLevelFiles[0]);
+        do {
+            _menu.Update();
+            _menu.Render();
+            ProcessMenuAction();
+        } while (_menu._actionID != kActionPlay && _menu._actionID != kActionQuit);
+        if (_menu._actionID == kActionQuit)
+            break;
+
+        // A level that could not be built is tried again: the message comes once more
+        // and the menu returns.
+        if (_reloadLevel || !_level) {
+            LoadLevel(kLevelFiles[0]);
+            _reloadLevel = 0;
         }
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapBuffers();
-        SDL_Delay(10);
+        PlayLevels();
+
+        _menu.RebuildLists();
+        _menu.Update();
+        EnemyAI::_numKills = 0;
+        Shield::_numDestroyed = 0;
+        if (_menu._actionID == kActionQuit)
+            break;
+        // What the player did in that frame counts like in any other menu frame.
+        ProcessMenuAction();
     }
 
+    // The level preloaded for the next game goes while SDL and the mixer are still up.
+    DeleteLevel();
+    SDL_ShowCursor(1);
     _prefs->SetValueForKey("topscore", _options.topScore);
     _prefs->Save();
     return 0;
+}
+
+void Game::DeleteLevel()
+{
+    delete _level;
+    _level = NULL;
+}
+
+bool Game::LoadLevel(const char* levelFile)
+{
+    DeleteLevel();
+    std::printf("Loading level %s\n", levelFile);
+    _level = new GameLevel();
+    if (_level->Load(levelFile, _screen, &_options))
+        return true;
+    std::fprintf(stderr, "The level %s cannot be played; back to the menu\n", levelFile);
+    DeleteLevel();
+    return false;
+}
+
+void Game::PlayLevels()
+{
+    for (int n = 0; n < kLevelCount; ++n) {
+        if (n > 0 && !LoadLevel(kLevelFiles[n]))
+            return;
+        if (!_level)
+            return;
+        std::printf("Playing %s\n", kLevelFiles[n]);
+        _level->UpdateOptionsFromMenu();
+        _level->MainLoop();
+        bool completed = _level->_completed != 0;
+        DeleteLevel();
+        if (!completed)
+            return;
+    }
+}
+
+void Game::ProcessMenuAction()
+{
+    int value = _menu._actionValue;
+    switch (_menu._actionID) {
+    case kActionKeepOptions:
+    case kActionLeaveVideo:
+        _pendingOptions = _options;
+        break;
+    case kActionSky:
+        _options.sky = value != 0 ? 1 : 0;
+        std::printf("sky changed - now:%i\n", _options.sky);
+        break;
+    case kActionTerrainDetail:
+        _options.terrainDetail = value;
+        std::printf("terrain detail changed - now:%i\n", _options.terrainDetail);
+        break;
+    case kActionFog:
+        _options.fog = value != 0 ? 1 : 0;
+        std::printf("fog changed - now:%i\n", _options.fog);
+        break;
+    case kActionFPSDisplay:
+        _options.fpsDisplay = value != 0 ? 1 : 0;
+        std::printf("fps display changed - now:%i\n", _options.fpsDisplay);
+        break;
+    case kActionMusic:
+        _options.music = value;
+        break;
+    case kActionSoundFX:
+        _options.soundFX = value;
+        SoundFX::_globalVolume = (3 - value) * 0.25f;
+        break;
+    case kActionDifficulty:
+        _options.difficulty = value;
+        std::printf("difficulty changed - now:%i\n", _options.difficulty);
+        _reloadLevel = 1;
+        break;
+    case kActionInvertAxis:
+        _options.invertAxis = value != 0 ? 1 : 0;
+        break;
+    case kActionResolution:
+        _pendingOptions.resolution = value;
+        break;
+    case kActionDisplay:
+        _pendingOptions.display = value != 0 ? 1 : 0;
+        break;
+    case kActionApplyVideo: {
+        int width = 0, height = 0;
+        if (TakePendingVideoSettings(&width, &height))
+            ResizeScreen(width, height, _options.display != 0);
+        break;
+    }
+    case kActionResize:
+        ResizeScreen(_menu._resizeEvent.resize.w, _menu._resizeEvent.resize.h, false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Game::TakePendingVideoSettings(int* width, int* height)
+{
+    if (_pendingOptions.resolution == _options.resolution && _pendingOptions.display == _options.display)
+        return false;
+    _options = _pendingOptions;
+    int index = Screen::ClampModeIndex(_options.resolution, _screen->_modeCount);
+    SDL_Rect* mode = _screen->_modes[_screen->_modeCount - 1 - index];
+    if (index != _options.resolution) {
+        std::printf("Mode %i is not among the %i modes; using mode %i: %i x %i\n", _options.resolution,
+                    _screen->_modeCount, index, mode->w, mode->h);
+        _options.resolution = index;
+        _pendingOptions.resolution = index;
+    }
+    *width = mode->w;
+    *height = mode->h;
+    return true;
+}
+
+int Game::BuildResolutionListText(SDL_Rect** modes, int modeCount, char* list, int maxLength, int maxValues)
+{
+    list[0] = '\0';
+    int length = 0;
+    int offered = 0;
+    for (int i = modeCount - 1; i >= 0 && offered < maxValues; --i) {
+        char entry[64];
+        int entryLength = std::snprintf(entry, sizeof entry, offered == 0 ? "\"%i x %i\"" : ",\"%i x %i\"",
+                                        modes[i]->w, modes[i]->h);
+        // The larger modes that do not fit are left out, keeping value i as game index i.
+        if (entryLength < 0 || length + entryLength > maxLength)
+            break;
+        std::memcpy(list + length, entry, static_cast<size_t>(entryLength) + 1);
+        length += entryLength;
+        ++offered;
+    }
+    return offered;
+}
+
+void Game::BuildResolutionListMenu()
+{
+    char list[MenuItemChoose::kMaxListLength + 1];
+    int offered = BuildResolutionListText(_screen->_modes, _screen->_modeCount, list, MenuItemChoose::kMaxListLength,
+                                          MenuItemChoose::kMaxValues);
+    std::printf("%s\n", list);
+    if (offered < _screen->_modeCount)
+        std::printf("The resolution list offers the %i smallest of the %i modes\n", offered, _screen->_modeCount);
+    _menu.SetChooseItemValueList(kActionResolution, list);
+}
+
+void Game::ResizeScreen(int width, int height, bool fullScreen)
+{
+    _screen->Resize(width, height, fullScreen, 32);
+    // The GL context may have been replaced: every texture and display list is rebuilt,
+    // the preloaded level's models included.
+    Texture::ReloadAll();
+    CFont::ReloadAll();
+    _menu.RebuildLists();
+    if (_level) {
+        if (_level->_shieldModel)
+            _level->_shieldModel->RebuildList();
+        if (_level->_generatorModel)
+            _level->_generatorModel->RebuildList();
+        if (_level->_shipModel)
+            _level->_shipModel->RebuildList();
+    }
+    glFogf(GL_FOG_START, 1.0f);
+    glFogf(GL_FOG_END, 10.0f);
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -1,15 +1,43 @@
 #pragma once
-#include "level/GameOptions.h"
+#include <SDL.h>
 
+#include "level/GameOptions.h"
+#include "menu/Menu.h"
+
+class GameLevel;
 class KeyPreferences;
 class Screen;
 
-// The driver: reads the preferences, opens the screen and runs the game until the
-// player quits, then saves the best score.
+// The driver: reads the preferences, opens the screen, alternates between the menu
+// and the three levels until the player quits, then saves the best score.
 class Game {
 public:
+    // Action ids of the menu file that mean something here.
+    enum {
+        kActionPlay = 101,
+        kActionQuit = 199,
+        kActionKeepOptions = 301,
+        kActionSky = 302,
+        kActionTerrainDetail = 303,
+        kActionFog = 304,
+        kActionFPSDisplay = 305,
+        kActionMusic = 401,
+        kActionSoundFX = 402,
+        kActionDifficulty = 501,
+        kActionInvertAxis = 502,
+        kActionResolution = 801,
+        kActionDisplay = 802,
+        kActionApplyVideo = 803,
+        kActionLeaveVideo = 899,
+        kActionResize = 9999
+    };
+    static const int kLevelCount = 3;
+    static const char* const kLevelFiles[kLevelCount];
+
     Screen* _screen;
     KeyPreferences* _prefs;
+    Menu _menu;
+    GameLevel* _level;
     GameOptions _options;
     GameOptions _pendingOptions;
     int _reloadLevel;
@@ -17,11 +45,30 @@ public:
     Game();
     ~Game();
 
-    // 0 when the player quits; -1 when SDL, sound or the screen cannot be opened.
+    // 0 when the player quits; 1 when the screen or the menu cannot be opened.
     int Init();
     void LoadPreferences();
+    void ProcessMenuAction();
+    void BuildResolutionListMenu();
+    void ResizeScreen(int width, int height, bool fullScreen);
+
+    // The resolution chooser's list, smallest mode first: "\"640 x 480\",\"800 x 600\"".
+    // Only the smallest modes that fit the chooser are offered (at most maxValues values
+    // and maxLength characters), so that value i stays game index i. Returns how many.
+    static int BuildResolutionListText(SDL_Rect** modes, int modeCount, char* list, int maxLength, int maxValues);
+    // Action 803 without the mode change: false when resolution and display are as in
+    // force; otherwise the pending record becomes the one in force and width and height
+    // receive the size of its mode (an index outside the mode list is brought into it).
+    bool TakePendingVideoSettings(int* width, int* height);
+    // Replaces the level by a fresh one built from levelFile. False, with a message and
+    // no level, when the file does not give a level fit to run.
+    bool LoadLevel(const char* levelFile);
+    // Levels 1 to 3 as long as each ends completed; no level is left afterwards.
+    void PlayLevels();
 
 private:
+    void DeleteLevel();
+
     Game(const Game&);
     Game& operator=(const Game&);
 };

@@ -1,0 +1,168 @@
+# Shared steps of the whole-game tests, sourced by the *_program.sh scripts after they
+# have set $brelix (the binary) and $work (a scratch folder): an X server of their own,
+# start the game, wait for its window and its output, send keys, look at the window, quit.
+# Everything polls with a limit rather than sleeping a fixed time.
+
+game_pid=""
+game_window=""
+game_out=""
+failed=0
+
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+stop_game() {
+  if [ -n "$game_pid" ]; then
+    kill -KILL "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+  fi
+  game_pid=""
+}
+
+# own_display: a private Xvfb as $DISPLAY. On the shared server every SDL window that
+# other tests open takes the keyboard focus (without a window manager SDL sets it), and
+# the menu, which does not grab the keyboard, would lose keys.
+source "$(dirname "${BASH_SOURCE[0]}")/../own-xvfb.sh"
+own_display() {
+  unset DISPLAY
+  start_own_xvfb "$work/xvfb.log" || { echo "FAIL: no X server of its own"; return 1; }
+}
+
+# end_session: for the EXIT trap.
+end_session() {
+  stop_game
+  stop_own_xvfb
+  [ -n "${BRELIX_KEEP_WORK:-}" ] || rm -rf "$work"
+}
+
+# start_game NAME [VAR=value ...]: output (unbuffered) into $work/NAME.out.
+start_game() {
+  local name=$1
+  shift
+  game_out="$work/$name.out"
+  # The pointer away from where the window opens: only the keys choose menu items.
+  timeout 5 xdotool mousemove 0 0 2>/dev/null
+  env "$@" stdbuf -oL -eL "$brelix" >"$game_out" 2>&1 &
+  game_pid=$!
+  find_window || { fail "$name: no window titled Brelix"; return 1; }
+}
+
+# find_window: the game's window into $game_window (again after a change of video mode).
+find_window() {
+  game_window=""
+  # Polled rather than --sync: a search dies when another client's window vanishes
+  # under it.
+  for _ in $(seq 1 300); do
+    game_window=$(timeout 5 xdotool search --pid "$game_pid" --name '^Brelix$' 2>/dev/null | head -n 1)
+    [ -n "$game_window" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+
+# count_lines PATTERN: lines of the game's output matching the extended regex.
+count_lines() {
+  grep -cE -- "$1" "$game_out" 2>/dev/null
+}
+
+# wait_for PATTERN [COUNT] [SECONDS]: until the output holds COUNT matching lines.
+wait_for() {
+  local pattern=$1 count=${2:-1} seconds=${3:-20}
+  local tries=$((seconds * 10))
+  for _ in $(seq 1 "$tries"); do
+    [ "$(count_lines "$pattern")" -ge "$count" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$(count_lines "$pattern")" -ge "$count" ]
+}
+
+# keys KEY...: focus first (there is no window manager), then one key after another,
+# slowly enough for the menu's one event per frame.
+keys() {
+  timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null
+  timeout 20 xdotool key --delay 120 "$@"
+}
+
+# hold KEY SECONDS
+hold() {
+  timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null
+  timeout 5 xdotool keydown "$1"
+  sleep "$2"
+  timeout 5 xdotool keyup "$1"
+}
+
+# window_size: "WIDTHxHEIGHT" of the game's window.
+window_size() {
+  timeout 5 xdotool getwindowgeometry "$game_window" 2>/dev/null | sed -n 's/ *Geometry: //p'
+}
+
+# point_at_item INDEX: the pointer over item INDEX of the menu screen shown (rows 30 high
+# from y = 240 at x = 400 on the 800 x 600 virtual screen). The menu tests the position of
+# its drawn pointer, which trails the mouse, so the mouse moves again once it has caught up.
+point_at_item() {
+  local size w h x y
+  size=$(window_size)
+  w=${size%x*}
+  h=${size#*x}
+  x=$((400 * w / 800))
+  y=$(((255 + 30 * $1) * h / 600))
+  timeout 5 xdotool mousemove --window "$game_window" "$x" "$y"
+  sleep 0.8
+  timeout 5 xdotool mousemove --window "$game_window" "$((x + 2))" "$y"
+  sleep 0.4
+  timeout 5 xdotool mousemove --window "$game_window" "$x" "$y"
+  sleep 0.4
+}
+
+# shot FILE: a picture of the game's window.
+shot() {
+  timeout 20 import -window "$game_window" "$1" 2>/dev/null
+}
+
+# brightness FILE [TOP% HEIGHT%]: mean grey level 0..255 of the picture, or of the band
+# of the given height starting at the given height from the top.
+brightness() {
+  local crop=()
+  if [ $# -ge 3 ]; then
+    local size w h
+    size=$(/usr/bin/identify -format '%wx%h' "$1")
+    w=${size%x*}
+    h=${size#*x}
+    crop=(-crop "${w}x$((h * $3 / 100))+0+$((h * $2 / 100))" +repage)
+  fi
+  /usr/bin/convert "$1" "${crop[@]}" -colorspace Gray -format '%[fx:int(mean*255)]' info:
+}
+
+# black_share FILE: the share 0..1 of the picture's pixels that are (nearly) black, the
+# clear colour where nothing is drawn.
+black_share() {
+  /usr/bin/convert "$1" -colorspace Gray -threshold 3% -negate -format '%[fx:mean]' info:
+}
+
+# wait_exit [SECONDS]: sets game_status to the exit status (or "running").
+wait_exit() {
+  local seconds=${1:-15}
+  for _ in $(seq 1 $((seconds * 10))); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    game_status=running
+    stop_game
+    return 1
+  fi
+  wait "$game_pid"
+  game_status=$?
+  game_pid=""
+  [ "$game_status" -eq 0 ]
+}
+
+# show_output NAME: the run's output, for the test log.
+show_output() {
+  echo "--- $1"
+  cat "$game_out"
+}

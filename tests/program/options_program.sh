@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# An option changed in the menu, as a player changes it: Options, Graphics, Sky switched
+# off with the keyboard is written to the preferences at once and said by the game; the
+# level played next draws no sky box (the clear black shows where the sky would be); after
+# quitting the file still holds it, and a second run reads it back.
+set -u
+brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+build=$(cd "$2" && pwd)
+cd "$build"
+work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-options.XXXXXX")
+source "$(dirname "${BASH_SOURCE[0]}")/game_session.sh"
+trap end_session EXIT
+own_display || exit 1
+export XDG_CONFIG_HOME="$work/config"
+prefs="$XDG_CONFIG_HOME/brelix/Brelix3.pref"
+mkdir -p "$XDG_CONFIG_HOME/brelix"
+printf '%s = %s\n' resolution 1 display 0 sky 0 terraindetail 0 fog 0 fpsdisplay 0 music 0 soundfx 0 \
+  invertaxis 0 difficulty 0 currentscore 0 topscore 0 keys 0 >"$prefs"
+
+start_game options || exit 1
+wait_for "^Loading level data/level1.txt$" 1 20 || fail "level 1 not preloaded"
+# Intro off; Options (second item); its first item, Graphics, whose first item is Sky.
+keys x Down Return Return
+wait_for "^sky changed - now:0$" 1 10 || fail "entering Graphics did not report the sky chooser"
+keys Return
+wait_for "^modified key:sky value:1$" 1 10 || fail "the sky chooser did not write its preference"
+wait_for "^sky changed - now:1$" 1 10 || fail "the sky change was not applied"
+# Escape takes each screen's last item, Back, up to the main screen; Up leads from
+# Options to Play.
+keys Escape Escape Up Return
+wait_for "^Playing data/level1.txt$" 1 10 || fail "Play did not start level 1"
+[ "$(count_lines '^Loading level data/level1.txt$')" -eq 1 ] || fail "level 1 rebuilt for a sky change"
+
+sleep 1
+keys p
+sleep 1.5
+shot "$work/nosky.png"
+black=$(black_share "$work/nosky.png")
+echo "level 1 paused without sky: black share $black"
+awk -v b="$black" 'BEGIN { exit !(b > 0.01) }' || fail "a sky is drawn (black share $black)"
+
+# Resumed, Escape held ends the fly-by, Escape after the landing ends the level.
+keys p
+hold Escape 1
+returned=0
+for _ in $(seq 1 60); do
+  [ "$(count_lines '^Loading level data/level1.txt$')" -ge 2 ] && { returned=1; break; }
+  keys Escape
+  sleep 0.4
+done
+[ "$returned" -eq 1 ] || fail "Escape after the landing did not return to the menu"
+sleep 1
+point_at_item 2
+keys Return
+wait_exit 20 || fail "not ended through the menu's Quit (status $game_status)"
+show_output options
+grep -qxF "sky = 1" "$prefs" || fail "sky off not kept in the file: $(cat "$prefs")"
+
+# The next run starts with the sky off.
+start_game second || exit 1
+wait_for "^Loading level data/level1.txt$" 1 20 || fail "second run: level 1 not preloaded"
+keys x Return
+wait_for "^Playing data/level1.txt$" 1 10 || fail "second run: Play did not start level 1"
+sleep 1
+keys p
+sleep 1.5
+shot "$work/nosky2.png"
+black=$(black_share "$work/nosky2.png")
+echo "second run, level 1 paused: black share $black"
+awk -v b="$black" 'BEGIN { exit !(b > 0.01) }' || fail "second run: a sky is drawn (black share $black)"
+# Closing the window ends the level, the next menu frame nothing more; a second close
+# quits.
+kill -TERM "$game_pid"
+wait_for "^Loading level data/level1.txt$" 2 20 || fail "second run: closing did not end the level"
+sleep 1
+kill -TERM "$game_pid"
+wait_exit 20 || fail "second run: not ended by closing (status $game_status)"
+exit $failed
