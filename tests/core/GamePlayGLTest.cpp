@@ -1,0 +1,147 @@
+// The three real levels played in sequence by the driver, in the test window: each level
+// is ended by an event pushed while it runs, with time driven by hand.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/Game.h"
+#include "core/InputState.h"
+#include "core/Screen.h"
+#include "core/TickSource.h"
+#include "level/EnemyAI.h"
+#include "level/GameLevel.h"
+#include "level/Shield.h"
+#include "support/GLWindow.h"
+
+namespace {
+
+Game* gGame = nullptr;
+Uint8 gEndEvent = SDL_KEYDOWN;
+unsigned int gNow = 1000;
+std::vector<int> gScoreAtLevelStart;
+std::string gLastLevel;
+
+Uint8 NoMouse(int* x, int* y)
+{
+    if (x) *x = 0;
+    if (y) *y = 0;
+    return 0;
+}
+
+// Every reading of the clock is 100 ms later, and asks the level running to end: F4
+// (completed after its fade) or a closed window (not completed).
+unsigned int Ticks()
+{
+    gNow += 100;
+    GameLevel* level = gGame ? gGame->_level : nullptr;
+    // A new level may take the memory of the one before: told apart by its file.
+    if (level && level->_levelFile[0] && gLastLevel != level->_levelFile) {
+        gLastLevel = level->_levelFile;
+        gScoreAtLevelStart.push_back(gGame->_options.currentScore);
+    }
+    if (level && !level->_levelComplete && !level->_quit) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = gEndEvent;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = SDLK_F4;
+        SDL_PushEvent(&event);
+    }
+    return gNow;
+}
+
+class GamePlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GLWindow::ResetState();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        InputState::_getRelativeMouseState = NoMouse;
+        InputState::_getMouseState = NoMouse;
+        _savedKills = EnemyAI::_numKills;
+        _savedShields = Shield::_numDestroyed;
+        gScoreAtLevelStart.clear();
+        gLastLevel.clear();
+        _game._screen = new Screen();
+        _game._screen->_width = GLWindow::kWidth;
+        _game._screen->_height = GLWindow::kHeight;
+        _game._screen->_fullScreen = 0;
+        gGame = &_game;
+        TickSource::_getTicks = Ticks;
+    }
+    void TearDown() override
+    {
+        TickSource::UseSDL();
+        gGame = nullptr;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+        InputState::UseSDL();
+        glDisable(GL_FOG);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        EnemyAI::_numKills = _savedKills;
+        Shield::_numDestroyed = _savedShields;
+        GLWindow::ResetState();
+    }
+
+    // Plays from level 1 and gives back the "Loading"/"Playing" lines.
+    std::string Play()
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(_game.LoadLevel(Game::kLevelFiles[0]));
+        _game.PlayLevels();
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string lines;
+        size_t start = 0;
+        while (start < out.size()) {
+            size_t end = out.find('\n', start);
+            if (end == std::string::npos)
+                end = out.size();
+            std::string line = out.substr(start, end - start);
+            if (line.rfind("Loading level ", 0) == 0 || line.rfind("Playing ", 0) == 0)
+                lines += line + "\n";
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    Game _game;
+    int _savedKills = 0;
+    int _savedShields = 0;
+};
+
+} // namespace
+
+TEST_F(GamePlay, CompletedLevelsLeadToTheNextWithTheSameScore)
+{
+    // Kills and shields of the game so far: the score every level computes from them.
+    EnemyAI::_numKills = 3;
+    Shield::_numDestroyed = 2;
+    gEndEvent = SDL_KEYDOWN;
+    EXPECT_EQ("Loading level data/level1.txt\nPlaying data/level1.txt\n"
+              "Loading level data/level2.txt\nPlaying data/level2.txt\n"
+              "Loading level data/level3.txt\nPlaying data/level3.txt\n",
+              Play());
+    EXPECT_EQ(nullptr, _game._level);
+    ASSERT_EQ(3u, gScoreAtLevelStart.size());
+    EXPECT_EQ(2450, gScoreAtLevelStart[1]) << "level 2 starts with level 1's score";
+    EXPECT_EQ(2450, gScoreAtLevelStart[2]) << "level 3 starts with level 2's score";
+    EXPECT_EQ(2450, _game._options.currentScore);
+    EXPECT_EQ(2450, _game._options.topScore);
+    // Only the driver's after-play step resets the counters.
+    EXPECT_EQ(3, EnemyAI::_numKills);
+    EXPECT_EQ(2, Shield::_numDestroyed);
+}
+
+TEST_F(GamePlay, ALevelNotCompletedEndsThePlay)
+{
+    gEndEvent = SDL_QUIT;
+    EXPECT_EQ("Loading level data/level1.txt\nPlaying data/level1.txt\n", Play());
+    EXPECT_EQ(nullptr, _game._level);
+}
