@@ -2,7 +2,8 @@
 # An option changed in the menu, as a player changes it: Options, Graphics, Sky switched
 # off with the keyboard is written to the preferences at once and said by the game; the
 # level played next draws no sky box (the clear black shows where the sky would be); after
-# quitting the file still holds it, and a second run reads it back.
+# quitting the file still holds it, and a second run reads it back. A new difficulty
+# rebuilds the preloaded level 1; closing the window ends a level, then the game.
 set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
@@ -56,11 +57,15 @@ wait_exit 20 || fail "not ended through the menu's Quit (status $game_status)"
 show_output options
 grep -qxF "sky = 1" "$prefs" || fail "sky off not kept in the file: $(cat "$prefs")"
 
-# The next run starts with the sky off.
+# The next run starts with the sky off. A new difficulty there (Options, Game, its first
+# item) has level 1 built again before play.
 start_game second || exit 1
 wait_for "^Loading level data/level1.txt$" 1 20 || fail "second run: level 1 not preloaded"
-keys x Return
+keys x Down Return Down Down Return Return
+wait_for "^difficulty changed - now:1$" 1 10 || fail "second run: the difficulty change was not applied"
+keys Escape Escape Up Return
 wait_for "^Playing data/level1.txt$" 1 10 || fail "second run: Play did not start level 1"
+[ "$(count_lines '^Loading level data/level1.txt$')" -eq 2 ] || fail "second run: level 1 not rebuilt for the difficulty"
 sleep 1
 keys p
 sleep 1.5
@@ -75,4 +80,5 @@ wait_for "^Loading level data/level1.txt$" 2 20 || fail "second run: closing did
 sleep 1
 kill -TERM "$game_pid"
 wait_exit 20 || fail "second run: not ended by closing (status $game_status)"
+show_output second
 exit $failed
