@@ -326,6 +326,32 @@ struct Surface {
     float _plateau; // 1 on the landing plateau
 };
 
+// The landing pad at the camp: a worn apron of packed ground, a ring of painted dashes round
+// the ship and four beacon pads on the axes. Returns the apron's coverage (0 … 1) and the
+// paint's in *paint, both already faded by wear.
+float LandingPad(float wx, float wz, const Noise& n, float* paint, float* beacon)
+{
+    float r = std::sqrt(wx * wx + wz * wz);
+    float a = std::atan2(wz, wx);
+    float wear = n.Fbm2(wx * 0.03f + 5.0f, wz * 0.03f, 3) * 0.5f + 0.5f;
+    float edge = n.Fbm2(wx * 0.01f, wz * 0.01f - 4.0f, 3) * 24.0f;
+    float apron = SmoothStep(310.0f + edge, 280.0f + edge, r);
+    // Sixteen dashes on the ring, each with square ends.
+    float along = a / 6.2831853f * 16.0f;
+    float inDash = std::fabs(along - std::floor(along) - 0.5f);
+    float dash = SmoothStep(0.30f, 0.24f, inDash) * SmoothStep(10.0f, 6.0f, std::fabs(r - 250.0f));
+    // The beacons.
+    float best = 1e9f;
+    for (int k = 0; k < 4; ++k) {
+        float ba = k * 1.5707963f; // on the axes, clear of the view from the start point
+        float dx = wx - 276.0f * std::cos(ba), dz = wz - 276.0f * std::sin(ba);
+        best = std::fmin(best, dx * dx + dz * dz);
+    }
+    *beacon = SmoothStep(10.0f, 6.0f, std::sqrt(best));
+    *paint = dash * (0.4f + 0.3f * SmoothStep(0.2f, 0.6f, wear));
+    return apron * (0.6f + 0.4f * wear);
+}
+
 Color PaintValley(const Surface& s, const Noise& n)
 {
     float x = s._x * 0.01f, z = s._z * 0.01f;
@@ -362,10 +388,12 @@ Color PaintValley(const Surface& s, const Noise& n)
     // Lakes lie flat in the hollows below the valley floor, darker where deep in the middle.
     c = Mix(c, Mix(water, Rgb(30, 60, 88), patch * 0.5f), SmoothStep(-47.0f, -49.5f, s._height));
     // Trampled ground and a landing circle at the camp.
-    float r = std::sqrt(s._x * s._x + s._z * s._z);
-    c = Mix(c, Mix(dirt, Rgb(150, 140, 120), 0.4f), s._plateau * (0.3f + 0.25f * grain));
-    float ring = SmoothStep(8.0f, 2.0f, std::fabs(r - 250.0f));
-    c = Mix(c, Rgb(200, 190, 160), ring * 0.35f * s._plateau);
+    float paint, beacon;
+    float apron = LandingPad(s._x, s._z, n, &paint, &beacon);
+    c = Mix(c, Mix(dirt, Rgb(150, 140, 120), 0.4f), s._plateau * (0.25f + 0.2f * grain));
+    c = Mix(c, Mix(Rgb(128, 122, 104), Rgb(108, 104, 92), grain * 0.5f + 0.5f), apron * 0.75f);
+    c = Mix(c, Rgb(226, 214, 170), paint * 0.8f);
+    c = Mix(c, Mix(Rgb(90, 92, 96), Rgb(240, 170, 60), SmoothStep(0.6f, 1.0f, beacon)), beacon);
     return c;
 }
 
@@ -392,10 +420,12 @@ Color PaintCanyon(const Surface& s, const Noise& n)
         c = Mix(c, Rgb(96, 92, 50), 0.45f);
     // Dark wash beds.
     c = Mix(c, Rgb(150, 110, 76), SmoothStep(-40.0f, -70.0f, s._height) * 0.7f);
-    float r = std::sqrt(s._x * s._x + s._z * s._z);
-    c = Mix(c, Mix(sand, Rgb(120, 110, 100), 0.35f), s._plateau * 0.7f);
-    float ring = SmoothStep(8.0f, 2.0f, std::fabs(r - 250.0f));
-    c = Mix(c, Rgb(230, 200, 150), ring * 0.5f * s._plateau);
+    float paint, beacon;
+    float apron = LandingPad(s._x, s._z, n, &paint, &beacon);
+    c = Mix(c, Mix(sand, Rgb(120, 110, 100), 0.35f), s._plateau * 0.5f);
+    c = Mix(c, Mix(Rgb(150, 118, 92), Rgb(128, 102, 82), grain * 0.5f + 0.5f), apron * 0.7f);
+    c = Mix(c, Rgb(236, 222, 190), paint * 0.75f);
+    c = Mix(c, Mix(Rgb(80, 76, 74), Rgb(250, 120, 60), SmoothStep(0.6f, 1.0f, beacon)), beacon);
     return c;
 }
 
@@ -421,10 +451,13 @@ Color PaintVolcano(const Surface& s, const Noise& n, float* glow)
     Color molten = Mix(Rgb(190, 40, 8), Rgb(255, 170, 40), heat);
     *glow = lava;
     c = Mix(c, Mix(Rgb(60, 22, 14), molten, SmoothStep(0.2f, 0.9f, lava)), SmoothStep(0.0f, 0.4f, lava));
-    float r = std::sqrt(s._x * s._x + s._z * s._z);
-    c = Mix(c, Rgb(64, 62, 66), s._plateau * 0.6f);
-    float ring = SmoothStep(8.0f, 2.0f, std::fabs(r - 250.0f));
-    c = Mix(c, Rgb(110, 140, 170), ring * 0.6f * s._plateau);
+    float paint, beacon;
+    float apron = LandingPad(s._x, s._z, n, &paint, &beacon);
+    c = Mix(c, Rgb(64, 62, 66), s._plateau * 0.45f);
+    c = Mix(c, Mix(Rgb(74, 72, 78), Rgb(58, 56, 62), grain * 0.5f + 0.5f), apron * 0.8f);
+    c = Mix(c, Rgb(150, 156, 164), paint * 0.6f);
+    c = Mix(c, Mix(Rgb(50, 52, 60), Rgb(120, 200, 255), SmoothStep(0.6f, 1.0f, beacon)), beacon);
+    *glow = std::fmax(*glow, SmoothStep(0.6f, 1.0f, beacon));
     return c;
 }
 
@@ -481,6 +514,8 @@ Image PaintBase(const HeightField& f, const LevelDesign& level, const Noise& n)
 }
 
 // The detail texture: tileable grain of mean 0.5, since the detail pass computes base × detail × 2.
+// One tile covers 40 world units (128 repeats over the map), so a pixel is about 0.16 units;
+// every pattern is isotropic so that the ground shows no direction from the walking eye.
 Image PaintDetail(const LevelDesign& level, const Noise& n)
 {
     const int S = 256;
@@ -488,27 +523,43 @@ Image PaintDetail(const LevelDesign& level, const Noise& n)
     std::vector<float> value(S * S);
     ParallelFor(S, [&](int y) {
         for (int x = 0; x < S; ++x) {
-            float fx = x / 32.0f, fy = y / 32.0f; // period 8 at the first octave
+            float fx = x / 32.0f, fy = y / 32.0f; // 0 … 8 over the tile
+            float speck = Noise::Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), level._seed + 5u) - 0.5f;
             float v;
             if (level._number == 1) {
-                // Grass: short streaks and clumps.
-                float clump = n.Fbm2Tiled(fx, fy, 4, 8);
-                float blades = n.Fbm2Tiled(fx * 4.0f, fy, 3, 32);
-                v = clump * 0.5f + blades * 0.5f;
+                // Grass: tufts of fine crossing blades (thin ridged lines at every angle) over
+                // clumps, with dark gaps of soil between the tufts.
+                float wx = n.Fbm2Tiled(fx + 3.1f, fy, 2, 8) * 0.6f, wy = n.Fbm2Tiled(fx, fy + 5.7f, 2, 8) * 0.6f;
+                float clump = n.Fbm2Tiled(fx + wx, fy + wy, 3, 8);
+                float blades1 = 1.0f - std::fabs(n.Perlin2Tiled(fx * 4.0f + wx * 3.0f, fy * 4.0f + wy * 3.0f, 32, 32));
+                float blades2 = 1.0f - std::fabs(n.Perlin2Tiled(fx * 8.0f + 17.0f, fy * 8.0f - wx * 4.0f, 64, 64));
+                float blades = std::pow(blades1, 6.0f) * 0.6f + std::pow(blades2, 5.0f) * 0.5f;
+                float gaps = SmoothStep(0.25f, 0.05f, n.Cells2Tiled(fx * 2.0f, fy * 2.0f, 16));
+                // Patches a quarter of the tile wide survive into the small mipmaps seen far off.
+                float patches = n.Fbm2Tiled(fx * 0.5f + 11.0f, fy * 0.5f, 2, 4);
+                v = patches * 0.35f + clump * 0.5f + blades * 0.9f - gaps * 0.35f + speck * 0.25f;
             } else if (level._number == 2) {
-                // Sand: wind ripples over fine grain.
-                float warp = n.Fbm2Tiled(fx, fy, 3, 8);
-                float ripples = std::sin((y / static_cast<float>(S) * 24.0f + warp * 1.5f) * 6.2831853f);
-                v = ripples * 0.35f + n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 4, 16) * 0.5f;
+                // Sand: fine grain, scattered pebbles and faint wind ripples that turn with a
+                // strong warp, so that they never line up across tiles.
+                float wx = n.Fbm2Tiled(fx, fy + 2.3f, 3, 8) * 1.5f, wy = n.Fbm2Tiled(fx + 4.9f, fy, 3, 8) * 1.5f;
+                float ripple = std::sin((n.Fbm2Tiled(fx * 0.5f + wx * 0.5f, fy * 0.5f + wy * 0.5f, 2, 4) * 9.0f) * 3.1415927f);
+                float pebble = n.Cells2Tiled(fx * 3.0f, fy * 3.0f, 24);
+                float stones = SmoothStep(0.22f, 0.12f, pebble) * (n.Fbm2Tiled(fx * 3.0f, fy * 3.0f, 2, 24) > 0.1f ? 1.0f : 0.0f);
+                v = ripple * 0.08f + n.Fbm2Tiled(fx * 0.5f, fy * 0.5f, 6, 4) * 0.45f + speck * 0.3f - stones * 0.6f;
             } else {
-                // Basalt: cooled plates with dark cracks between them.
-                float edge = n.CellEdges2Tiled(x / 32.0f, y / 32.0f, 8);
-                float fine = n.CellEdges2Tiled(x / 12.8f, y / 12.8f, 20);
-                v = SmoothStep(0.0f, 0.12f, edge) * 0.8f + SmoothStep(0.0f, 0.1f, fine) * 0.3f +
-                    n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 4, 16) * 0.4f;
+                // Basalt: rough rock with a web of cracks of varying width that fade in and out,
+                // small plates and gas pits, and a lumpy surface between the cracks.
+                float wx = n.Fbm2Tiled(fx + 1.3f, fy, 3, 8) * 0.35f, wy = n.Fbm2Tiled(fx, fy + 7.1f, 3, 8) * 0.35f;
+                float edge = n.CellEdges2Tiled((fx + wx) * 1.5f, (fy + wy) * 1.5f, 12);
+                float width = 0.03f + 0.09f * (n.Fbm2Tiled(fx * 0.5f, fy * 0.5f, 2, 4) * 0.5f + 0.5f);
+                float present = SmoothStep(-0.2f, 0.25f, n.Fbm2Tiled(fx + 9.0f, fy, 2, 8));
+                float crack = SmoothStep(width, 0.0f, edge) * present;
+                float fine = SmoothStep(0.05f, 0.0f, n.CellEdges2Tiled((fx + wx) * 4.0f, (fy + wy) * 4.0f, 32)) * 0.5f;
+                float pits = SmoothStep(0.18f, 0.06f, n.Cells2Tiled(fx * 6.0f, fy * 6.0f, 48));
+                float lumps = n.Fbm2Tiled(fx * 2.0f, fy * 2.0f, 5, 16);
+                v = lumps * 0.55f - crack * 1.1f - fine * 0.35f - pits * 0.3f + speck * 0.35f;
             }
-            float speck = Noise::Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), level._seed + 5u) - 0.5f;
-            value[x + y * S] = v + speck * 0.25f;
+            value[x + y * S] = v;
         }
     });
     double mean = 0.0, var = 0.0;
@@ -518,11 +569,29 @@ Image PaintDetail(const LevelDesign& level, const Noise& n)
     for (float v : value)
         var += (v - mean) * (v - mean);
     float sd = static_cast<float>(std::sqrt(var / value.size()));
-    // Centre on 0.5 with a spread that shows grain without blowing out the base texture.
+    // Centre on 0.5 with a spread that shows grain without blowing out the base texture, then
+    // shift the bytes until their mean is 127.5, so that the doubled detail averages exactly 1.
+    const float spread = level._number == 3 ? 0.12f : 0.11f;
+    std::vector<float> g(S * S);
+    for (int k = 0; k < S * S; ++k)
+        g[k] = (value[k] - static_cast<float>(mean)) / sd * spread;
+    float shift = 0.5f;
+    std::vector<unsigned char> bytes(S * S);
+    for (int pass = 0; pass < 8; ++pass) {
+        long sum = 0;
+        for (int k = 0; k < S * S; ++k) {
+            float b = Clamp(g[k] + shift, 0.15f, 0.85f) * 255.0f;
+            bytes[k] = static_cast<unsigned char>(std::lround(b));
+            sum += bytes[k];
+        }
+        float byteMean = static_cast<float>(sum) / (S * S);
+        if (std::fabs(byteMean - 127.5f) < 0.02f)
+            break;
+        shift += (127.5f - byteMean) / 255.0f;
+    }
     for (int k = 0; k < S * S; ++k) {
-        float g = 0.5f + (value[k] - static_cast<float>(mean)) / sd * 0.09f;
-        g = Clamp(g, 0.2f, 0.8f);
-        img.Set(k % S, k / S, Color(g, g, g));
+        float b = bytes[k] / 255.0f;
+        img.Set(k % S, k / S, Color(b, b, b));
     }
     return img;
 }
