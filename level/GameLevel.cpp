@@ -542,17 +542,18 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
         break;
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
+        // Clamped before GL sees it: a negative density is refused and the old fog would stay.
         _fogDensity -= 0.0002f;
-        glFogf(GL_FOG_DENSITY, _fogDensity);
         if (_fogDensity < 0.0f)
             _fogDensity = 0.0f;
+        glFogf(GL_FOG_DENSITY, _fogDensity);
         break;
     case SDLK_EQUALS:
     case SDLK_KP_PLUS:
         _fogDensity += 0.0002f;
-        glFogf(GL_FOG_DENSITY, _fogDensity);
         if (_fogDensity > 1.0f)
             _fogDensity = 1.0f;
+        glFogf(GL_FOG_DENSITY, _fogDensity);
         break;
     case SDLK_LEFTBRACKET:
         _time->SetTimeScale(_time->GetTimeScale() * 0.5f);

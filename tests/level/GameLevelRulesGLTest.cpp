@@ -331,10 +331,19 @@ TEST_F(LevelRules, TimeScaleKeysAndFogDensityLimits)
     _level->HandleKeyPressEvent(&key);
     _level->HandleKeyPressEvent(&key);
     EXPECT_FLOAT_EQ(0.25f, _level->_time->GetTimeScale());
+    // From a level's own density down past 0: the fog OpenGL draws goes with it.
+    _level->_fogDensity = 0.0003f;
+    glFogf(GL_FOG_DENSITY, _level->_fogDensity);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     key.sym = SDLK_MINUS;
     for (int i = 0; i < 10; ++i)
         _level->HandleKeyPressEvent(&key);
     EXPECT_FLOAT_EQ(0.0f, _level->_fogDensity);
+    GLfloat drawn = -1.0f;
+    glGetFloatv(GL_FOG_DENSITY, &drawn);
+    EXPECT_FLOAT_EQ(0.0f, drawn);
+    EXPECT_EQ(GL_NO_ERROR, (int)glGetError());
 }
 
 TEST_F(LevelRules, OptionsFromTheMenuReplaceTheLevelFile)
