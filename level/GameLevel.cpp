@@ -1001,6 +1001,8 @@ void GameLevel::RenderEndStateFade()
     glDisable(GL_TEXTURE_2D);
     FullScreenQuad();
     glEnable(GL_DEPTH_TEST);
+    // The ground does not switch texturing on itself: without the sky box it would come out white.
+    glEnable(GL_TEXTURE_2D);
     End2D();
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
@@ -1153,6 +1155,7 @@ void GameLevel::RedScreenFlash()
     glDisable(GL_TEXTURE_2D);
     FullScreenQuad();
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
     End2D();
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);

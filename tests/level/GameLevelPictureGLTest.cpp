@@ -155,6 +155,23 @@ TEST_F(LevelPicture, GameOverVeilIsRed)
     EXPECT_GT(veil.r, veil.b + 40);
 }
 
+TEST_F(LevelPicture, GroundKeepsItsTextureAfterARedFlash)
+{
+    // Without sky box and detail texture nothing else turns texturing back on before the ground.
+    _options.sky = 1;
+    _options.terrainDetail = 1;
+    Frame();
+    Pixel ground = ShownAt(400, 560);
+    _level->_player._life = 29;  // a red flash starts
+    Frame();
+    _level->_flashTime = 1000.0f;  // and is over
+    Frame();
+    Pixel after = ShownAt(400, 560);
+    EXPECT_NEAR(ground.r, after.r, 30) << after.r << " " << after.g << " " << after.b;
+    EXPECT_NEAR(ground.g, after.g, 30);
+    EXPECT_NEAR(ground.b, after.b, 30);
+}
+
 TEST_F(LevelPicture, FrameLeavesDepthWritesOnAndCullingEnabled)
 {
     Frame();
@@ -163,6 +180,22 @@ TEST_F(LevelPicture, FrameLeavesDepthWritesOnAndCullingEnabled)
     EXPECT_TRUE(depthMask);
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(LevelPicture, FlashAndVeilsLeaveTexturingOn)
+{
+    struct Case {
+        const char* what;
+        int life, gameOver, levelComplete;
+    } cases[] = {{"red flash", 25, 0, 0}, {"Game Over veil", 30, 1, 0}, {"Level Complete veil", 30, 0, 1}};
+    for (const Case& c : cases) {
+        _level->_player._life = c.life;
+        _level->_gameOver = c.gameOver;
+        _level->_levelComplete = c.levelComplete;
+        Frame();
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << c.what;
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << c.what;
+    }
 }
 
 TEST(RealLevels, EveryLevelLoads)
