@@ -220,6 +220,9 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
 
     int extra = 0;
     _parser->ReadIntProperty("extra_enemies", extra);
+    // Cut before multiplying: a huge count would overflow and come out as none.
+    if (extra > kMaxEnemies)
+        extra = kMaxEnemies;
     extra = extra * (_options->difficulty + 1);
     if (extra + _numEnemies > kMaxEnemies - 1)
         extra = kMaxEnemies - _numEnemies;

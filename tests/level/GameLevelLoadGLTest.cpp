@@ -39,7 +39,7 @@ TEST_F(LevelLoad, ExtraEnemiesGrowWithDifficultyUpToTheCap)
 {
     struct Case {
         int extra, difficulty, expected;
-    } cases[] = {{10, 2, 33}, {1000, 2, 2000}, {0, 2, 3}, {0, 0, 3}, {5, 0, 8}};
+    } cases[] = {{10, 2, 33}, {1000, 2, 2000}, {0, 2, 3}, {0, 0, 3}, {5, 0, 8}, {1000000000, 2, 2000}};
     for (const Case& c : cases) {
         _options.difficulty = c.difficulty;
         std::string file = LevelFixture::WriteLevel("extra", 2, 2, kThreeEnemies, 3, c.extra);
