@@ -153,20 +153,49 @@ void ShapeValley(HeightField& f, const Noise& n)
     });
 }
 
-// Hollows for two lakes beside the meadows, dug after the erosion has settled the soil
-// (which would fill them), flooded flat at −50.
-void CarveLakes(HeightField& f)
+const float kLakeLevel = -50.0f;
+
+// Hollows for two lakes in the meadows, dug after the erosion has settled the soil (which
+// would fill them), later flooded flat at kLakeLevel. Each is two overlapping lobes in
+// warped coordinates, so that the shore winds instead of drawing a circle.
+void CarveLakes(HeightField& f, const Noise& n)
 {
-    for (int j = 0; j < N; ++j)
+    struct Lobe {
+        float _x, _z, _rx, _rz;
+    };
+    const Lobe lobes[4] = {{-0.56f, -0.20f, 0.13f, 0.09f}, {-0.49f, -0.29f, 0.08f, 0.07f},
+                           {0.40f, 0.61f, 0.10f, 0.12f}, {0.49f, 0.55f, 0.07f, 0.06f}};
+    ParallelFor(N, [&](int j) {
         for (int i = 0; i < N; ++i) {
             float x = (i - kCentre) / kCentre, z = (j - kCentre) / kCentre;
-            float lake1 = std::exp(-((x + 0.64f) * (x + 0.64f) + (z + 0.22f) * (z + 0.22f)) / 0.02f);
-            float lake2 = std::exp(-((x - 0.22f) * (x - 0.22f) + (z - 0.66f) * (z - 0.66f)) / 0.014f);
-            f.At(i, j) -= (lake1 + lake2) * 240.0f;
+            float wx = x + n.Fbm2(x * 9.0f + 2.0f, z * 9.0f, 3) * 0.035f;
+            float wz = z + n.Fbm2(x * 9.0f, z * 9.0f + 8.0f, 3) * 0.035f;
+            // The lobes merge smoothly (a sum of bumps), so that no waist pinches between them.
+            float sum = 0.0f;
+            for (const Lobe& l : lobes) {
+                float dx = (wx - l._x) / l._rx, dz = (wz - l._z) / l._rz;
+                sum += std::exp(-(dx * dx + dz * dz));
+            }
+            float d = std::sqrt(std::fmax(0.0f, -std::log(std::fmax(sum, 1e-6f))));
+            // A bowl deepest in the middle, blended into the meadow over a wide gentle shore.
+            float bed = kLakeLevel - 40.0f * SmoothStep(1.0f, 0.2f, d);
+            f.At(i, j) = Lerp(f.At(i, j), bed, SmoothStep(1.7f, 0.6f, d));
         }
+    });
 }
 
-// Level 2: a canyon floor of sand between stepped red mesas, cut by dry washes.
+// 0 on the canyon floor round the camp, 1 where the mesas may stand: a rounded outline with
+// bays and capes, that never reaches into the ±1000 square (its corners lie at 0.49 of the
+// 3-norm, the outline starts beyond 0.5).
+float CanyonOpen(float x, float z, const Noise& n)
+{
+    float d = std::cbrt(std::pow(std::fabs(x), 3.0f) + std::pow(std::fabs(z), 3.0f));
+    float bays = Saturate(n.Fbm2(x * 1.8f + 21.0f, z * 1.8f - 7.0f, 4) * 0.7f + 0.5f);
+    float start = 0.5f + 0.2f * bays;
+    return SmoothStep(start, start + 0.1f, d);
+}
+
+// Level 2: a sand floor between flat-topped red mesas in three tiers, cut by dry washes.
 void ShapeCanyon(HeightField& f, const Noise& n)
 {
     ParallelFor(N, [&](int j) {
@@ -174,22 +203,33 @@ void ShapeCanyon(HeightField& f, const Noise& n)
             float x = (i - kCentre) / kCentre, z = (j - kCentre) / kCentre;
             float r = std::sqrt(x * x + z * z);
             float warp = n.Fbm2(x * 1.7f - 5.0f, z * 1.7f + 2.0f, 3) * 0.35f;
-            float mesa = n.Fbm2(x * 2.4f + warp, z * 2.4f - warp, 5) * 0.5f + 0.5f;
-            mesa = mesa * SmoothStep(0.3f, 0.62f, r) + SmoothStep(0.45f, 0.95f, r) * 0.45f - 0.12f;
-            // Terraces: flat tops, steep walls with a soft lip.
-            float levels = Clamp(mesa, 0.0f, 1.2f) * 4.0f;
-            float step = std::floor(levels);
-            float frac = levels - step;
-            float terraced = step + SmoothStep(0.72f, 0.95f, frac);
-            float h = terraced * 150.0f * OuterMask(x, z);
+            float open = CanyonOpen(x, z, n);
+            // Broad rock masses that grow towards the rim; where they cross a threshold a cliff
+            // stands, and between thresholds the top stays flat.
+            float mass = n.Fbm2(x * 2.2f + warp, z * 2.2f - warp, 5) * 0.5f + 0.5f;
+            mass = (mass + 0.2f * SmoothStep(0.6f, 1.2f, r)) * open - 0.3f * (1.0f - open);
+            auto tier = [&](float t) { return SmoothStep(t, t + 0.022f, mass); };
+            float rock = tier(0.56f) * 170.0f + tier(0.68f) * 130.0f + tier(0.80f) * 120.0f;
+            // Caps weather a little, never into ridges.
+            rock += (n.Fbm2(x * 12.0f, z * 12.0f, 3) * 0.5f + 0.5f) * 10.0f * tier(0.56f);
+            float h = rock;
             // Dunes on the canyon floor.
-            h += (n.Fbm2(x * 9.0f, z * 4.0f + warp, 4) * 0.5f + 0.5f) * 28.0f;
-            // Washes: narrow winding channels where a ridged noise peaks.
+            h += (n.Fbm2(x * 9.0f, z * 4.0f + warp, 4) * 0.5f + 0.5f) * 28.0f * (1.0f - tier(0.56f));
+            // Washes: narrow winding channels across the floor between the mesas.
             float channel = 1.0f - std::fabs(n.Perlin2(x * 2.2f + warp, z * 2.2f - 13.0f));
-            h -= SmoothStep(0.88f, 0.99f, channel) * 70.0f * OuterMask(x, z);
+            h -= SmoothStep(0.88f, 0.99f, channel) * 60.0f * open * (1.0f - tier(0.56f));
             f.At(i, j) = h - 20.0f;
         }
     });
+}
+
+// Distance from the volcano's vent in map units (the map spans −1 … 1), through a warp that
+// gives the cone and its lava lake a ragged outline; the height map and the painter share it.
+float CraterDistance(float x, float z, const Noise& n)
+{
+    float vx = x + 0.70f + n.Fbm2(x * 7.0f + 3.0f, z * 7.0f, 3) * 0.03f + n.Fbm2(x * 30.0f, z * 30.0f + 1.0f, 2) * 0.012f;
+    float vz = z - 0.68f + n.Fbm2(x * 7.0f, z * 7.0f - 6.0f, 3) * 0.03f + n.Fbm2(x * 30.0f - 4.0f, z * 30.0f, 2) * 0.012f;
+    return std::sqrt(vx * vx + vz * vz);
 }
 
 // Level 3: black basalt flats, jagged ridges, a smoking volcano and lava in the lowlands.
@@ -205,8 +245,7 @@ void ShapeVolcano(HeightField& f, const Noise& n)
             float mask = SmoothStep(0.35f, 0.85f, r + 0.2f * n.Fbm2(x * 1.3f - 9.0f, z * 1.3f, 3));
             float h = rough * 30.0f + mask * OuterMask(x, z) * (std::pow(ridges, 2.0f) * 900.0f - 60.0f);
             // The volcano: a cone with a crater, far to the north-west.
-            float vx = x + 0.70f, vz = z - 0.68f;
-            float vr = std::sqrt(vx * vx + vz * vz);
+            float vr = CraterDistance(x, z, n);
             float cone = std::fmax(0.0f, 1.0f - vr / 0.36f);
             h += std::pow(cone, 1.6f) * 1250.0f;
             h -= SmoothStep(0.05f, 0.0f, vr) * 260.0f;
@@ -260,6 +299,8 @@ std::vector<unsigned char> Quantise(HeightField& f, const LevelDesign& level)
 }
 
 // Light reaching each grid point: 1 in the open, towards 0 in the shadow of a ridge.
+// The penumbra widens with the distance to the occluder, as under a real sun's disc, so that a
+// low sun's long shadows fade out instead of blacking out half a plain.
 std::vector<float> SunShadow(const HeightField& f, const Vec3& sun)
 {
     std::vector<float> light(N * N, 1.0f);
@@ -274,10 +315,11 @@ std::vector<float> SunShadow(const HeightField& f, const Vec3& sun)
                 if (u < 0 || v < 0 || u > N - 1 || v > N - 1)
                     break;
                 float above = f.Sample(u, v) - (h0 + rise * s);
-                if (above > worst)
-                    worst = above;
+                float cover = SmoothStep(0.0f, 30.0f + 4.0f * s, above);
+                if (cover > worst)
+                    worst = cover;
             }
-            light[i + j * N] = 1.0f - SmoothStep(0.0f, 40.0f, worst);
+            light[i + j * N] = 1.0f - worst;
         }
     });
     return light;
@@ -324,6 +366,7 @@ struct Surface {
     float _x, _z;  // world position
     float _cavity;
     float _plateau; // 1 on the landing plateau
+    float _depth;   // water depth over the lake bed, 0 on land
 };
 
 // The landing pad at the camp: a worn apron of packed ground, a ring of painted dashes round
@@ -367,7 +410,6 @@ Color PaintValley(const Surface& s, const Noise& n)
     Color dirt = Mix(Rgb(118, 96, 66), Rgb(92, 78, 58), grain * 0.5f + 0.5f);
     Color rock = Mix(Rgb(112, 108, 100), Rgb(84, 80, 76), n.Fbm2(x * 1.5f, z * 6.0f, 4) * 0.5f + 0.5f);
     Color snow = Mix(Rgb(236, 240, 246), Rgb(206, 214, 228), grain * 0.5f + 0.5f);
-    Color water = Mix(Rgb(40, 78, 104), Rgb(62, 104, 128), patch);
 
     float edgeNoise = n.Fbm2(x * 0.8f, z * 0.8f, 4) * 40.0f;
     Color c = grass;
@@ -375,7 +417,6 @@ Color PaintValley(const Surface& s, const Noise& n)
     c = Mix(c, rock, SmoothStep(0.40f, 0.55f, s._slope + grain * 0.06f) + SmoothStep(420.0f, 520.0f, s._height + edgeNoise) * 0.6f);
     float snowLine = SmoothStep(560.0f, 640.0f, s._height + edgeNoise * 2.0f) * (1.0f - SmoothStep(0.55f, 0.75f, s._slope));
     c = Mix(c, snow, snowLine);
-    // Lakes lie flat in the hollows below the valley floor.
     // Woods on the gentle slopes between the meadows and the rock.
     float woods = SmoothStep(0.56f, 0.68f, n.Fbm2(x * 0.22f + 3.0f, z * 0.22f, 4) * 0.5f + 0.5f) *
                   SmoothStep(0.42f, 0.3f, s._slope) * SmoothStep(4.0f, 24.0f, s._height) *
@@ -383,11 +424,21 @@ Color PaintValley(const Surface& s, const Noise& n)
     float crowns = n.Perlin2(x * 26.0f, z * 26.0f) * 0.5f + 0.5f;
     Color trees = Mix(Rgb(24, 52, 26), Rgb(58, 92, 40), SmoothStep(0.35f, 0.75f, crowns));
     c = Mix(c, trees, woods);
-    // Muddy shores round the lakes.
-    c = Mix(c, Mix(Rgb(104, 96, 70), Rgb(130, 122, 92), grain * 0.5f + 0.5f), SmoothStep(-30.0f, -44.0f, s._height) * 0.8f);
-    // Lakes lie flat in the hollows below the valley floor, darker where deep in the middle.
-    c = Mix(c, Mix(water, Rgb(30, 60, 88), patch * 0.5f), SmoothStep(-47.0f, -49.5f, s._height));
-    // Trampled ground and a landing circle at the camp.
+    // Shores: a band of dry mud and reeds, then wet dark mud at the waterline.
+    float shoreNoise = n.Fbm2(x * 3.0f + 9.0f, z * 3.0f, 3) * 5.0f;
+    float above = s._height - kLakeLevel + shoreNoise;
+    Color mud = Mix(Rgb(112, 100, 72), Rgb(134, 124, 90), grain * 0.5f + 0.5f);
+    Color reeds = Mix(Rgb(88, 104, 52), Rgb(120, 118, 64), crowns);
+    c = Mix(c, Mix(mud, reeds, SmoothStep(0.2f, 0.6f, patch) * 0.6f), SmoothStep(22.0f, 8.0f, above) * 0.85f);
+    c = Mix(c, Mix(Rgb(84, 76, 56), Rgb(100, 92, 68), grain * 0.5f + 0.5f), SmoothStep(5.0f, 1.0f, above) * 0.6f);
+    // Water: the bed shows through the shallows, darker and bluer towards the middle.
+    if (s._depth > 0.0f) {
+        float ripple = n.Fbm2(x * 6.0f, z * 6.0f, 3) * 0.5f + 0.5f;
+        Color shallow = Mix(Rgb(74, 104, 84), Rgb(86, 116, 100), ripple);
+        Color deep = Mix(Rgb(26, 56, 86), Rgb(36, 70, 102), ripple);
+        Color waterColour = Mix(shallow, deep, SmoothStep(4.0f, 60.0f, s._depth));
+        c = Mix(c, waterColour, SmoothStep(0.0f, 5.0f, s._depth) * 0.95f);
+    }
     float paint, beacon;
     float apron = LandingPad(s._x, s._z, n, &paint, &beacon);
     c = Mix(c, Mix(dirt, Rgb(150, 140, 120), 0.4f), s._plateau * (0.25f + 0.2f * grain));
@@ -438,19 +489,45 @@ Color PaintVolcano(const Surface& s, const Noise& n, float* glow)
     Color ash = Mix(Rgb(92, 88, 90), Rgb(70, 66, 70), grain * 0.5f + 0.5f);
     Color ice = Mix(Rgb(170, 190, 210), Rgb(130, 150, 180), grain * 0.5f + 0.5f);
     Color c = Mix(basalt, ash, SmoothStep(0.35f, 0.1f, s._slope) * 0.55f * (n.Fbm2(x * 0.5f, z * 0.5f, 3) * 0.5f + 0.5f));
-    // Frost on the high crests.
-    c = Mix(c, ice, SmoothStep(520.0f, 640.0f, s._height) * SmoothStep(0.6f, 0.3f, s._slope));
-    // Lava: the basins, cracks in the flats and the crater.
+    // Frost on the high crests, but none on the warm flanks of the volcano.
+    float vr = CraterDistance(s._x / 2570.0f, s._z / 2570.0f, n);
+    float warm = SmoothStep(0.42f, 0.22f, vr);
+    c = Mix(c, ice, SmoothStep(520.0f, 640.0f, s._height) * SmoothStep(0.6f, 0.3f, s._slope) * (1.0f - warm));
+    // Sulphur and ash streaks on the cone.
+    c = Mix(c, Mix(Rgb(96, 86, 70), Rgb(128, 112, 70), grain * 0.5f + 0.5f),
+            warm * 0.35f * SmoothStep(0.2f, 0.7f, n.Fbm2(x * 3.0f, z * 3.0f + 5.0f, 4) * 0.5f + 0.5f));
+    // Lava: the basins, cracks in the flats and the crater's lake, whose edge frays.
     float crack = 1.0f - std::fabs(n.Fbm2(x * 0.45f, z * 0.45f, 3));
-    float lava = SmoothStep(-55.0f, -75.0f, s._height);
+    float lava = SmoothStep(-55.0f, -75.0f, s._height + n.Fbm2(x * 3.0f, z * 3.0f, 3) * 6.0f);
     lava = std::fmax(lava, SmoothStep(0.975f, 0.995f, crack) * SmoothStep(0.35f, 0.1f, s._slope) *
                                (1.0f - s._plateau));
-    float vx = s._x + 0.70f * 2570.0f, vz = s._z - 0.68f * 2570.0f;
-    lava = std::fmax(lava, SmoothStep(140.0f, 90.0f, std::sqrt(vx * vx + vz * vz)));
+    float fray = n.Fbm2(x * 2.0f, z * 2.0f, 3) * 0.014f; // x, z are in hundreds of units here
+    lava = std::fmax(lava, SmoothStep(0.046f, 0.036f, vr + fray));
+    // Three tongues of lava that spilled over the crater's lip and run down the cone.
+    {
+        float cx = s._x / 2570.0f + 0.70f, cz = s._z / 2570.0f - 0.68f;
+        float angle = std::atan2(cz, cx) + n.Fbm2(x * 0.6f, z * 0.6f, 3) * 0.5f;
+        const float tongues[3] = {-0.6f, 0.9f, 2.6f};
+        for (float t : tongues) {
+            float da = std::remainder(angle - t, 6.2831853f);
+            float across = std::fabs(da) * vr * 2570.0f; // world units from the tongue's middle
+            float width = 34.0f * SmoothStep(0.26f, 0.04f, vr) + 8.0f;
+            // Hot by the lip, crusting over as it cools further down.
+            lava = std::fmax(lava, SmoothStep(width, width * 0.2f, across) * SmoothStep(0.03f, 0.05f, vr) *
+                                       SmoothStep(0.22f, 0.05f, vr + fray));
+        }
+    }
+    // A floating crust of dark plates, with the melt glowing in the seams between them.
+    float seams = n.CellEdges2Tiled(x * 4.0f, z * 4.0f, 4096);
+    float crust = SmoothStep(0.04f, 0.16f, seams) * (n.Fbm2(x * 1.5f, z * 1.5f, 2) * 0.35f + 0.55f);
     float heat = n.Fbm2(x * 2.0f, z * 2.0f, 4) * 0.5f + 0.5f;
-    Color molten = Mix(Rgb(190, 40, 8), Rgb(255, 170, 40), heat);
-    *glow = lava;
-    c = Mix(c, Mix(Rgb(60, 22, 14), molten, SmoothStep(0.2f, 0.9f, lava)), SmoothStep(0.0f, 0.4f, lava));
+    Color molten = Mix(Rgb(200, 44, 8), Rgb(255, 176, 44), heat);
+    Color surface = Mix(molten, Mix(Rgb(52, 20, 14), Rgb(90, 30, 12), heat), crust * SmoothStep(0.5f, 1.0f, lava));
+    // Rock near the melt glows dull red: round the crater and just above the basins.
+    float halo = std::fmax(SmoothStep(0.075f, 0.04f, vr), SmoothStep(-38.0f, -56.0f, s._height) * 0.7f);
+    c = Mix(c, Rgb(110, 34, 14), halo * 0.45f * (1.0f - lava));
+    *glow = std::fmax(lava * (1.0f - 0.5f * crust * SmoothStep(0.5f, 1.0f, lava)), halo * 0.5f);
+    c = Mix(c, Mix(Rgb(60, 22, 14), surface, SmoothStep(0.2f, 0.9f, lava)), SmoothStep(0.0f, 0.4f, lava));
     float paint, beacon;
     float apron = LandingPad(s._x, s._z, n, &paint, &beacon);
     c = Mix(c, Rgb(64, 62, 66), s._plateau * 0.45f);
@@ -463,7 +540,7 @@ Color PaintVolcano(const Surface& s, const Noise& n, float* glow)
 
 // The base texture: each pixel samples the field where the terrain's texture coordinates put
 // it (s = i / N, t = −j / N, and a JPEG's top row lies at t = 0).
-Image PaintBase(const HeightField& f, const LevelDesign& level, const Noise& n)
+Image PaintBase(const HeightField& f, const HeightField* bed, const LevelDesign& level, const Noise& n)
 {
     const int S = 1024;
     Image img(S, S, 3);
@@ -490,6 +567,7 @@ Image PaintBase(const HeightField& f, const LevelDesign& level, const Noise& n)
             s._z = -kTerrainSize * 0.5f + v * kCell;
             s._cavity = SampleGrid(cavity, u, v);
             s._plateau = 1.0f - PlateauWeight(u, v);
+            s._depth = bed ? std::fmax(0.0f, kLakeLevel - bed->Sample(u, v)) : 0.0f;
             float glow = 0.0f;
             Color albedo;
             if (level._number == 1)
@@ -606,7 +684,7 @@ void GenerateTerrain(const std::string& dataDir)
             ShapeValley(field, noise);
             Erode(field, level._seed, 30000, 1.0f);
             Slump(field, 60.0f, 3);
-            CarveLakes(field);
+            CarveLakes(field, noise);
         } else if (number == 2) {
             ShapeCanyon(field, noise);
             Erode(field, level._seed, 12000, 0.5f);
@@ -615,12 +693,15 @@ void GenerateTerrain(const std::string& dataDir)
             Erode(field, level._seed, 25000, 0.8f);
         }
         FlattenPlateau(field, number == 2 ? 0.7f : 0.8f);
-        if (number == 1)
+        HeightField bed;
+        if (number == 1) {
+            bed = field;
             for (float& h : field._h)
-                h = std::fmax(h, -50.0f); // lake surfaces
+                h = std::fmax(h, kLakeLevel); // lake surfaces
+        }
         std::vector<unsigned char> bytes = Quantise(field, level);
         FileWriter::WriteBytes(FileWriter::InDataDir(dataDir, level._heightMap), bytes.data(), bytes.size());
-        Image base = PaintBase(field, level, noise);
+        Image base = PaintBase(field, number == 1 ? &bed : nullptr, level, noise);
         ImageWriter::WriteJPEG(FileWriter::InDataDir(dataDir, level._texture), base, 90);
         Image detail = PaintDetail(level, noise);
         ImageWriter::WriteJPEG(FileWriter::InDataDir(dataDir, level._detailTexture), detail, 92);
