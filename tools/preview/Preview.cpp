@@ -247,6 +247,7 @@ void Bounds(const CVector3* v, int n, float lo[3], float hi[3])
 }
 
 // Every loop of a character: first, middle and last frame, with its weapon, on a ground line.
+// Ten loops to a page, so that a cell is large enough to judge hands and weapon.
 void CharacterSheet(const std::string& model, const std::string& skin, const std::string& weapon,
                     const std::string& weaponSkin, const std::string& name, CFont& font)
 {
@@ -255,52 +256,55 @@ void CharacterSheet(const std::string& model, const std::string& skin, const std
     if (body._numFrames == 0)
         return;
     Body table(nullptr, nullptr, nullptr, nullptr); // fills the shared loop table
-    Clear(0.16f, 0.17f, 0.2f);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    const int cols = 10, cellW = kWidth / cols, cellH = kHeight / 6;
-    int cell = 0;
-    for (int loop = 0; loop < Body::kNumLoops; ++loop) {
-        const Body::AnimationLoopData& d = Body::_animationLoop[loop];
-        int frames[3] = {d._firstFrame, (d._firstFrame + d._lastFrame) / 2, d._lastFrame};
-        for (int f : frames) {
-            int x = (cell % cols) * cellW, y = (cell / cols) * cellH;
-            Perspective(x, y, cellW, cellH, 50.0f, 1000.0f);
-            gluLookAt(60, 5, 80, 0, -4, 0, 0, 1, 0);
-            // The ground the body stands on: 30 units below its origin.
-            glDisable(GL_TEXTURE_2D);
-            glColor3f(0.3f, 0.34f, 0.3f);
-            glBegin(GL_QUADS);
-            glVertex3f(-40, -30, -40);
-            glVertex3f(-40, -30, 40);
-            glVertex3f(40, -30, 40);
-            glVertex3f(40, -30, -40);
-            glEnd();
-            glEnable(GL_TEXTURE_2D);
-            glColor3f(1, 1, 1);
-            body.RenderInterpolatedFrame(f, f, 0.0f);
-            if (gun._numFrames > f)
-                gun.RenderInterpolatedFrame(f, f, 0.0f);
-            ++cell;
+    const int loopsPerPage = 10, cols = 6, cellW = kWidth / cols, cellH = kHeight / 5;
+    for (int page = 0; page * loopsPerPage < Body::kNumLoops; ++page) {
+        Clear(0.16f, 0.17f, 0.2f);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        int first = page * loopsPerPage, last = std::min(Body::kNumLoops, first + loopsPerPage);
+        int cell = 0;
+        for (int loop = first; loop < last; ++loop) {
+            const Body::AnimationLoopData& d = Body::_animationLoop[loop];
+            int frames[3] = {d._firstFrame, (d._firstFrame + d._lastFrame) / 2, d._lastFrame};
+            for (int f : frames) {
+                int x = (cell % cols) * cellW, y = (cell / cols) * cellH;
+                Perspective(x, y, cellW, cellH, 45.0f, 1000.0f);
+                gluLookAt(54, 8, 74, 0, -6, 0, 0, 1, 0);
+                // The ground the body stands on: 30 units below its origin.
+                glDisable(GL_TEXTURE_2D);
+                glColor3f(0.3f, 0.34f, 0.3f);
+                glBegin(GL_QUADS);
+                glVertex3f(-40, -30, -40);
+                glVertex3f(-40, -30, 40);
+                glVertex3f(40, -30, 40);
+                glVertex3f(40, -30, -40);
+                glEnd();
+                glEnable(GL_TEXTURE_2D);
+                glColor3f(1, 1, 1);
+                body.RenderInterpolatedFrame(f, f, 0.0f);
+                if (gun._numFrames > f)
+                    gun.RenderInterpolatedFrame(f, f, 0.0f);
+                ++cell;
+            }
         }
-    }
-    // Loop names over the cells.
-    cell = 0;
-    font._scaleX = font._scaleY = 0.45f;
-    for (int loop = 0; loop < Body::kNumLoops; ++loop) {
-        const Body::AnimationLoopData& d = Body::_animationLoop[loop];
-        for (int k = 0; k < 3; ++k, ++cell) {
-            int x = (cell % cols) * cellW, y = (cell / cols) * cellH;
-            glViewport(0, 0, kWidth, kHeight);
-            glColor3f(1, 1, 0.6f);
-            // The font lays text out on 800 × 600.
-            font.PrintText(x * 800 / kWidth + 2, y * 600 / kHeight + 2, "%s %d", d._name,
-                           k == 0 ? d._firstFrame : k == 1 ? (d._firstFrame + d._lastFrame) / 2 : d._lastFrame);
+        // Loop names over the cells.
+        cell = 0;
+        font._scaleX = font._scaleY = 0.45f;
+        for (int loop = first; loop < last; ++loop) {
+            const Body::AnimationLoopData& d = Body::_animationLoop[loop];
+            for (int k = 0; k < 3; ++k, ++cell) {
+                int x = (cell % cols) * cellW, y = (cell / cols) * cellH;
+                glViewport(0, 0, kWidth, kHeight);
+                glColor3f(1, 1, 0.6f);
+                // The font lays text out on 800 × 600.
+                font.PrintText(x * 800 / kWidth + 3, y * 600 / kHeight + 2, "%s %d", d._name,
+                               k == 0 ? d._firstFrame : k == 1 ? (d._firstFrame + d._lastFrame) / 2 : d._lastFrame);
+            }
         }
+        font._scaleX = font._scaleY = 1.0f;
+        Save("character_" + name + (page == 0 ? "" : "_" + std::to_string(page + 1)));
     }
-    font._scaleX = font._scaleY = 1.0f;
-    Save("character_" + name);
 }
 
 void JIGSheet(CFont& font)
@@ -325,15 +329,31 @@ void JIGSheet(CFont& font)
             float r = std::max(std::max(hi[0] - lo[0], hi[1] - lo[1]), hi[2] - lo[2]);
             Perspective(x, y, 256, 384, 45.0f, 10000.0f);
             gluLookAt(c[0] + r * 0.7f, c[1] + r * 0.6f, c[2] + r * 2.2f, c[0], c[1], c[2], 0, 1, 0);
-            glColor3f(1, 1, 1);
-            // Sphere-mapped like the game draws them.
-            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glEnable(GL_TEXTURE_GEN_S);
-            glEnable(GL_TEXTURE_GEN_T);
+            bool generator = std::string(name) == "data/jig/shieldgenerator";
+            bool shield = std::string(name) == "data/jig/shield";
+            // The ship, title and bubble are sphere-mapped like the game draws them; the
+            // generator keeps its stored coordinates.
+            if (!generator) {
+                glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+                glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+                glEnable(GL_TEXTURE_GEN_S);
+                glEnable(GL_TEXTURE_GEN_T);
+            }
+            if (shield) {
+                // See-through, as a shield at full energy: alpha 0.3 + 0.1.
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                glColor4f(1, 1, 1, 0.4f);
+            } else {
+                glColor3f(1, 1, 1);
+            }
             model.RenderInterpolatedFrame(f, f, 0.0f);
             glDisable(GL_TEXTURE_GEN_S);
             glDisable(GL_TEXTURE_GEN_T);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            glColor3f(1, 1, 1);
             glViewport(0, 0, kWidth, kHeight);
             font._scaleX = font._scaleY = 0.5f;
             glColor3f(1, 1, 0.6f);
@@ -341,6 +361,49 @@ void JIGSheet(CFont& font)
             font._scaleX = font._scaleY = 1.0f;
             ++cell;
         }
+    }
+    // A generator under its bubble, placed and scaled as the level does for a radius of 10.
+    JIGModel generator("data/jig/shieldgenerator", 1.0f), bubble("data/jig/shield", 1.0f);
+    if (generator._numFrames > 0 && bubble._numFrames > 0 && cell < 8) {
+        int x = (cell % 4) * 256, y = (cell / 4) * 384;
+        const float radius = 10.0f;
+        Perspective(x, y, 256, 384, 45.0f, 10000.0f);
+        gluLookAt(150, 120, 240, 0, 50, 0, 0, 1, 0);
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(0.3f, 0.34f, 0.3f);
+        glBegin(GL_QUADS);
+        glVertex3f(-600, 0, -600);
+        glVertex3f(-600, 0, 600);
+        glVertex3f(600, 0, 600);
+        glVertex3f(600, 0, -600);
+        glEnd();
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1, 1, 1);
+        glPushMatrix();
+        glScalef(radius * 0.05f, radius * 0.05f, radius * 0.05f);
+        generator.RenderInterpolatedFrame(0, 0, 0.0f);
+        glPopMatrix();
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glColor4f(1, 1, 1, 0.4f);
+        glPushMatrix();
+        glScalef(radius * 0.1f, radius * 0.13f, radius * 0.1f);
+        bubble.RenderInterpolatedFrame(0, 0, 0.0f);
+        glPopMatrix();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glColor3f(1, 1, 0.6f);
+        glViewport(0, 0, kWidth, kHeight);
+        font._scaleX = font._scaleY = 0.5f;
+        font.PrintText(x * 800 / kWidth + 4, y * 600 / kHeight + 4, "in play, radius 10");
+        font._scaleX = font._scaleY = 1.0f;
     }
     Save("jig_models");
 }
@@ -356,14 +419,17 @@ void FontSheet()
     CFont wide("data/font/TextureFont", -5);
     CFont narrow("data/font/textureFont", -11);
     glViewport(0, 0, kWidth, kHeight);
-    const char* sample = "Score 1250 - Top Score 9000 (3/6) ABCXYZ abcxyz 0123456789 !?";
+    // The sample in two lines, so that the wide spacing stays on the sheet.
+    const char* sample[2] = {"Score 1250 - Top Score 9000 (3/6)", "ABCXYZ abcxyz 0123456789 !?"};
     glColor3f(1, 1, 1);
-    wide.PrintText(10, 20, "spacing -5:");
-    wide.PrintText(10, 60, "%s", sample);
+    wide.PrintText(10, 10, "spacing -5:");
+    wide.PrintText(10, 50, "%s", sample[0]);
+    wide.PrintText(10, 90, "%s", sample[1]);
     narrow.PrintText(10, 140, "spacing -11:");
-    narrow.PrintText(10, 180, "%s", sample);
+    narrow.PrintText(10, 180, "%s", sample[0]);
+    narrow.PrintText(10, 220, "%s", sample[1]);
     narrow._scaleX = narrow._scaleY = 0.6f;
-    narrow.PrintText(10, 260, "HUD scale 0.6: %s", sample);
+    narrow.PrintText(10, 280, "HUD scale 0.6: %s %s", sample[0], sample[1]);
     narrow._scaleX = narrow._scaleY = 1.0f;
     glColor3f(1, 0.8f, 0.3f);
     narrow.PrintJustifiedText(1, 1, 400, 380, "Level Complete");
@@ -395,7 +461,7 @@ void PictureSheet(CFont& font)
         Texture t;
         if (!t.Load(name, GL_LINEAR, GL_LINEAR, 0))
             continue;
-        int x = (k % 5) * 204 + 2, y = (k / 5) * 384 + 40;
+        int x = (k % 5) * 204 + 2, y = (k / 5) * 300 + 20;
         int w = 200, h = 200;
         if (t._width != t._height)
             w = 200 * t._width / t._height;
@@ -415,8 +481,11 @@ void PictureSheet(CFont& font)
         glVertex2i(x + w, y);
         glEnd();
         glViewport(0, 0, kWidth, kHeight);
-        font._scaleX = font._scaleY = 0.45f;
-        font.PrintText(x * 800 / kWidth, (y + h + 8) * 600 / kHeight, "%s %dx%d", name + 5, t._width, t._height);
+        // File name and size on two lines, within the 204-pixel column.
+        const char* file = std::strrchr(name, '/') + 1;
+        font._scaleX = font._scaleY = 0.42f;
+        font.PrintText(x * 800 / kWidth, (y + h + 6) * 600 / kHeight, "%s", file);
+        font.PrintText(x * 800 / kWidth, (y + h + 26) * 600 / kHeight, "%dx%d", t._width, t._height);
         font._scaleX = font._scaleY = 1.0f;
         Flat();
         glEnable(GL_BLEND);
@@ -429,14 +498,18 @@ void PictureSheet(CFont& font)
         glBindTexture(GL_TEXTURE_2D, splash._texID);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0);
-        glVertex2i(826, 600);
+        glVertex2i(414, 580);
         glTexCoord2f(0, 3);
-        glVertex2i(826, 766);
+        glVertex2i(414, 766);
         glTexCoord2f(3, 3);
-        glVertex2i(1022, 766);
+        glVertex2i(600, 766);
         glTexCoord2f(3, 0);
-        glVertex2i(1022, 600);
+        glVertex2i(600, 580);
         glEnd();
+        glViewport(0, 0, kWidth, kHeight);
+        font._scaleX = font._scaleY = 0.42f;
+        font.PrintText(610 * 800 / kWidth, 660 * 600 / kHeight, "vesk.jpg 3 x 3, as the menu shows it");
+        font._scaleX = font._scaleY = 1.0f;
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
