@@ -527,6 +527,10 @@ void GameLevel::Resume()
     _orbitDistance = _orbitYaw = _orbitPitch = _orbitYawSpeed = 0.0f;
     _time->Reset();
     _running = 1;
+    // Control while the fly-by still ran would drop the eye from its waiting height onto
+    // the ship, inside the central shield; the fly-by ends at the next frame instead.
+    if (_introRunning)
+        _introTimeLeft = -1.0f;
 }
 
 void GameLevel::HandleKeyPressEvent(SDL_keysym* key)

@@ -323,6 +323,37 @@ TEST_F(LevelRules, PauseAndResumeCauseNoJumpInGameTime)
     EXPECT_FLOAT_EQ(16.0f, _level->_time->_delta);
 }
 
+TEST_F(LevelRules, PauseAndResumeDuringTheFlyByStartFromTheStartPoint)
+{
+    // The eye waits high above the ship while the fly-by runs.
+    _level->ResetPlayState();
+    _level->_camera->SetPosition(0.0f, 10000.0f, 0.0f);
+    _level->_camera->SetView(CVector3(0.0f, 0.0f, 1.0f));
+    SDL_keysym p;
+    std::memset(&p, 0, sizeof(p));
+    p.sym = SDLK_p;
+    _level->_time->Reset();
+    auto frame = [&]() {
+        _ticks.Advance(16);
+        _level->_time->Update();
+        if (_level->_introRunning)
+            _level->UpdateIntroFlyBy();
+        if (_level->_playerControl)
+            _level->UpdatePlayerControl();
+        _level->_player._position = _level->_camera->_position;
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    _level->HandleKeyPressEvent(&p);
+    _level->HandleKeyPressEvent(&p);
+    for (int i = 0; i < 1000; ++i)
+        frame();
+    EXPECT_FALSE(_level->_introRunning);
+    EXPECT_EQ(30, _level->_player._life);  // never stuck in the central shield
+    EXPECT_FLOAT_EQ(250.0f, _level->_camera->_position.x);
+    EXPECT_FLOAT_EQ(250.0f, _level->_camera->_position.z);
+}
+
 TEST_F(LevelRules, TimeScaleKeysAndFogDensityLimits)
 {
     SDL_keysym key;
