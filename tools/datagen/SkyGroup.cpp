@@ -102,7 +102,9 @@ Color SkyValley(const Vec3& d, const Noise& n, const Vec3& sun)
     if (up < line)
         c = Mix(c, Mix(Rgb(128, 146, 170), Rgb(168, 182, 200), Saturate(up / line)), SmoothStep(line, line - 0.004f, up));
     if (up < 0.0f)
-        c = Mix(c, Rgb(150, 164, 176).Scaled(0.92f + 0.16f * GroundMist(n, d)), SmoothStep(0.0f, -0.15f, up));
+        // Below the horizon: far meadows in the level's haze, so that seen from high up the
+        // band beyond the map's edge continues the fogged ground instead of a grey strip.
+        c = Mix(c, Mix(Rgb(189, 204, 224), Rgb(112, 132, 104), 0.45f).Scaled(0.94f + 0.12f * GroundMist(n, d)), SmoothStep(0.0f, -0.15f, up));
     // The sun and its glare.
     float disc = SmoothStep(0.99955f, 0.99975f, sunCos);
     c = c + Rgb(255, 250, 230) * (std::pow(Saturate(sunCos), 300.0f) * 0.6f + std::pow(Saturate(sunCos), 40.0f) * 0.2f);
@@ -136,9 +138,9 @@ Color SkyCanyon(const Vec3& d, const Noise& n, const Vec3& sun)
     float line = Skyline(n, d, 0.09f, 1.6f);
     float flat = std::floor(line * 60.0f) / 60.0f; // mesa-like steps in the skyline
     if (up < flat)
-        c = Mix(c, Mix(Rgb(70, 34, 44), Rgb(120, 58, 52), toward), SmoothStep(flat, flat - 0.004f, up));
+        c = Mix(c, Mix(Rgb(132, 72, 70), Rgb(176, 100, 76), toward), SmoothStep(flat, flat - 0.004f, up)); // far mesas in the haze
     if (up < 0.0f)
-        c = Mix(c, Rgb(110, 62, 52).Scaled(0.9f + 0.2f * GroundMist(n, d)), SmoothStep(0.0f, -0.15f, up));
+        c = Mix(c, Mix(Rgb(199, 133, 92), Rgb(168, 98, 62), 0.5f).Scaled(0.92f + 0.16f * GroundMist(n, d)), SmoothStep(0.0f, -0.15f, up));
     c = c + Rgb(255, 180, 100) * (std::pow(Saturate(sunCos), 12.0f) * 0.35f + std::pow(Saturate(sunCos), 200.0f) * 0.5f);
     c = Mix(c, Rgb(255, 220, 160), SmoothStep(0.99930f, 0.99955f, sunCos));
     return c;
@@ -170,7 +172,7 @@ Color SkyVolcano(const Vec3& d, const Noise& n, const Vec3& moon)
     if (up < line)
         c = Mix(c, Mix(Rgb(14, 10, 14), Rgb(40, 16, 14), SmoothStep(line, 0.0f, up)), SmoothStep(line, line - 0.003f, up));
     if (up < 0.0f)
-        c = Mix(c, Rgb(30, 14, 14).Scaled(0.8f + 0.4f * GroundMist(n, d)), SmoothStep(0.0f, -0.2f, up));
+        c = Mix(c, Mix(Rgb(41, 23, 31), Rgb(30, 20, 22), 0.5f).Scaled(0.85f + 0.3f * GroundMist(n, d)), SmoothStep(0.0f, -0.2f, up));
     // The moon, with darker seas.
     float moonCos = d.Dot(moon);
     float disc = SmoothStep(0.99880f, 0.99900f, moonCos);
