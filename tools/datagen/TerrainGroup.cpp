@@ -147,7 +147,11 @@ void ShapeValley(HeightField& f, const Noise& n)
             float ridge = n.Ridged2(x * 2.2f + warp * 2.0f, z * 2.2f, 6);
             float mountainMask = SmoothStep(0.55f, 1.05f, r + 0.25f * n.Fbm2(x * 1.5f + 11.0f, z * 1.5f, 3));
             float h = hills * hillAmp + 35.0f * SmoothStep(0.2f, 0.6f, r);
-            h += mountainMask * OuterMask(x, z) * (std::pow(ridge, 1.4f) * 1050.0f + 80.0f);
+            // Massifs and saddles: the range rises to tall snowy groups and sinks to low
+            // passes between them, instead of a ring of peaks of one height.
+            float massif = n.Fbm2(x * 1.3f - 4.0f, z * 1.3f + 9.0f, 3) * 0.5f + 0.5f;
+            float rangeScale = 0.35f + 0.75f * SmoothStep(0.25f, 0.75f, massif);
+            h += mountainMask * OuterMask(x, z) * (std::pow(ridge, 1.4f) * 1050.0f * rangeScale + 80.0f);
             f.At(i, j) = h;
         }
     });
@@ -164,7 +168,7 @@ void CarveLakes(HeightField& f, const Noise& n)
         float _x, _z, _rx, _rz;
     };
     const Lobe lobes[4] = {{-0.56f, -0.20f, 0.13f, 0.09f}, {-0.49f, -0.29f, 0.08f, 0.07f},
-                           {0.40f, 0.61f, 0.10f, 0.12f}, {0.49f, 0.55f, 0.07f, 0.06f}};
+                           {0.30f, 0.61f, 0.10f, 0.11f}, {0.39f, 0.56f, 0.07f, 0.06f}};
     ParallelFor(N, [&](int j) {
         for (int i = 0; i < N; ++i) {
             float x = (i - kCentre) / kCentre, z = (j - kCentre) / kCentre;
@@ -179,7 +183,9 @@ void CarveLakes(HeightField& f, const Noise& n)
             float d = std::sqrt(std::fmax(0.0f, -std::log(std::fmax(sum, 1e-6f))));
             // A bowl deepest in the middle, blended into the meadow over a wide gentle shore.
             float bed = kLakeLevel - 40.0f * SmoothStep(1.0f, 0.2f, d);
-            f.At(i, j) = Lerp(f.At(i, j), bed, SmoothStep(1.7f, 0.6f, d));
+            // Never cut into the foot of a mountain: that would leave a dark wall over the water.
+            float h = f.At(i, j);
+            f.At(i, j) = Lerp(h, bed, SmoothStep(1.7f, 0.6f, d) * SmoothStep(240.0f, 110.0f, h));
         }
     });
 }
