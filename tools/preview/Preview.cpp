@@ -270,15 +270,20 @@ void CharacterSheet(const std::string& model, const std::string& skin, const std
             for (int f : frames) {
                 int x = (cell % cols) * cellW, y = (cell / cols) * cellH;
                 Perspective(x, y, cellW, cellH, 45.0f, 1000.0f);
-                gluLookAt(54, 8, 74, 0, -6, 0, 0, 1, 0);
+                // One scale for every cell, aimed at the middle of the frame's footprint, so that
+                // a body lying after its fall stays in the cell.
+                float lo[3], hi[3];
+                Bounds(body._keyFrames[f]._vertices, body._numVertices, lo, hi);
+                float cx = (lo[0] + hi[0]) * 0.5f, cz = (lo[2] + hi[2]) * 0.5f;
+                gluLookAt(cx + 54, 10, cz + 74, cx, -4, cz, 0, 1, 0);
                 // The ground the body stands on: 30 units below its origin.
                 glDisable(GL_TEXTURE_2D);
                 glColor3f(0.3f, 0.34f, 0.3f);
                 glBegin(GL_QUADS);
-                glVertex3f(-40, -30, -40);
-                glVertex3f(-40, -30, 40);
-                glVertex3f(40, -30, 40);
-                glVertex3f(40, -30, -40);
+                glVertex3f(-150, -30, -150);
+                glVertex3f(-150, -30, 150);
+                glVertex3f(150, -30, 150);
+                glVertex3f(150, -30, -150);
                 glEnd();
                 glEnable(GL_TEXTURE_2D);
                 glColor3f(1, 1, 1);
