@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The keys of a level as a player presses them, in a window: pause and resume, the
+# particles (F1), the detail texture (F2), fog on and off and its density, the time-scale
+# keys, the music key and the right mouse button, which retitles the window. The level
+# goes on drawing through all of them, and F4 still completes it: level 2 follows, titled
+# "Brelix" again.
+set -u
+brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+build=$(cd "$2" && pwd)
+cd "$build"
+work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-levelkeys.XXXXXX")
+source "$(dirname "${BASH_SOURCE[0]}")/game_session.sh"
+trap end_session EXIT
+own_display || exit 1
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME/brelix"
+printf '%s = %s\n' resolution 0 display 0 sky 0 terraindetail 0 fog 0 fpsdisplay 0 music 0 soundfx 0 \
+  invertaxis 0 difficulty 0 currentscore 0 topscore 0 keys 0 >"$XDG_CONFIG_HOME/brelix/Brelix3.pref"
+
+# drawn FILE WHAT: the level is still drawn, textured and with its sky.
+drawn() {
+  local spread black
+  spread=$(/usr/bin/convert "$1" -colorspace Gray -format '%[fx:int(standard_deviation*255)]' info:)
+  black=$(black_share "$1")
+  echo "$2: spread $spread, black share $black"
+  [ "$spread" -ge 8 ] || fail "$2: flat picture (spread $spread)"
+  awk -v b="$black" 'BEGIN { exit !(b < 0.05) }' || fail "$2: black where the level should be (share $black)"
+}
+
+alive() {
+  kill -0 "$game_pid" 2>/dev/null || { fail "the game ended after $1"; show_output levelkeys; exit 1; }
+}
+
+start_game levelkeys || exit 1
+wait_for "^Loading level data/level1.txt$" 1 20 || fail "level 1 not preloaded"
+keys x Return
+wait_for "^Playing data/level1.txt$" 1 10 || fail "Play did not start level 1"
+hold Escape 1
+sleep 1
+
+keys p
+sleep 1
+alive "p"
+shot "$work/paused.png"
+drawn "$work/paused.png" "paused"
+keys F1 F2 n
+keys p
+sleep 1
+alive "F1, F2 and n"
+shot "$work/keys.png"
+drawn "$work/keys.png" "particles, no detail, no fog"
+
+keys n F2 equal equal equal minus minus minus minus minus bracketleft bracketright m m
+sleep 1
+alive "the fog, time-scale and music keys"
+
+timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null
+timeout 5 xdotool mousemove --window "$game_window" 100 100 click 3
+title=""
+for _ in $(seq 1 30); do
+  title=$(timeout 5 xdotool getwindowname "$game_window" 2>/dev/null)
+  [ "$title" = " Brelix " ] && break
+  sleep 0.1
+done
+[ "$title" = " Brelix " ] || fail "a right click left the title \"$title\""
+alive "the right click"
+
+keys F4
+wait_for "^Playing data/level2.txt$" 1 30 || fail "F4 did not lead to level 2 after the keys"
+sleep 1
+title=$(timeout 5 xdotool getwindowname "$game_window" 2>/dev/null)
+[ "$title" = "Brelix" ] || fail "level 2 titled \"$title\""
+shot "$work/level2.png"
+drawn "$work/level2.png" "level 2"
+show_output levelkeys
+exit $failed
