@@ -510,7 +510,9 @@ TEST_F(Ground, TexturesArePowerOfTwoAndLineUpWithTheGround)
         for (int y = 0; y < detail._height; ++y)
             for (int x = 0; x < detail._width; ++x)
                 var += (detail.Luminance(x, y) - mean) * (detail.Luminance(x, y) - mean);
-        EXPECT_NEAR(0.5, mean, 0.02) << "the detail pass doubles: mean brightness must stay 0.5";
+        // Within about a byte level: the detail pass doubles, so any offset brightens or
+        // darkens the whole ground twice over.
+        EXPECT_NEAR(0.5, mean, 0.005) << "the detail pass doubles: mean brightness must stay 0.5";
         EXPECT_GT(std::sqrt(var / (detail._width * detail._height)), 0.03) << "detail texture is flat";
     }
 }
