@@ -7,15 +7,9 @@ set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
 cd "$build"
-work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-failure.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/game_session.sh"
-trap end_session EXIT
-own_display || exit 1
-export XDG_CONFIG_HOME="$work/config"
-prefs="$XDG_CONFIG_HOME/brelix/Brelix3.pref"
-mkdir -p "$XDG_CONFIG_HOME/brelix"
-printf '%s = %s\n' resolution 1 display 0 sky 0 terraindetail 0 fog 0 fpsdisplay 0 music 0 soundfx 0 \
-  invertaxis 0 difficulty 0 currentscore 0 topscore 0 keys 0 >"$prefs"
+begin_session failure
+write_prefs
 
 # game_folder NAME: a folder whose data/ is the data set (linked), run from there.
 game_folder() {

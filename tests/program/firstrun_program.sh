@@ -7,12 +7,8 @@ set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
 cd "$build"
-work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-firstrun.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/game_session.sh"
-trap end_session EXIT
-own_display || exit 1
-export XDG_CONFIG_HOME="$work/config"
-prefs="$XDG_CONFIG_HOME/brelix/Brelix3.pref"
+begin_session firstrun
 
 start_game firstrun || exit 1
 wait_for "^Loading level data/level1.txt$" 1 20 || fail "level 1 not preloaded"

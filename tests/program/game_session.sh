@@ -1,6 +1,7 @@
 # Shared steps of the whole-game tests, sourced by the *_program.sh scripts after they
-# have set $brelix (the binary) and $work (a scratch folder): an X server of their own,
-# start the game, wait for its window and its output, send keys, look at the window, quit.
+# have set $brelix (the binary): a scratch folder and an X server of their own, the
+# preferences, start the game, wait for its window and its output, send keys, look at the
+# window, quit.
 # Everything polls with a limit rather than sleeping a fixed time.
 
 game_pid=""
@@ -28,6 +29,30 @@ source "$(dirname "${BASH_SOURCE[0]}")/../own-xvfb.sh"
 own_display() {
   unset DISPLAY
   start_own_xvfb "$work/xvfb.log" || { echo "FAIL: no X server of its own"; return 1; }
+}
+
+# begin_session NAME: a scratch folder $work (removed at exit), an X server of its own,
+# and $prefs, the preferences file, inside the scratch folder.
+begin_session() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-$1.XXXXXX")
+  trap end_session EXIT
+  own_display || exit 1
+  export XDG_CONFIG_HOME="$work/config"
+  prefs="$XDG_CONFIG_HOME/brelix/Brelix3.pref"
+}
+
+# write_prefs [KEY VALUE]...: all thirteen keys in window mode at the second-smallest
+# mode, the given keys changed.
+write_prefs() {
+  local -A value=([resolution]=1 [display]=0 [sky]=0 [terraindetail]=0 [fog]=0 [fpsdisplay]=0
+    [music]=0 [soundfx]=0 [invertaxis]=0 [difficulty]=0 [currentscore]=0 [topscore]=0 [keys]=0)
+  while [ $# -ge 2 ]; do value[$1]=$2; shift 2; done
+  mkdir -p "$(dirname "$prefs")"
+  local key
+  for key in resolution display sky terraindetail fog fpsdisplay music soundfx invertaxis \
+    difficulty currentscore topscore keys; do
+    printf '%s = %s\n' "$key" "${value[$key]}"
+  done >"$prefs"
 }
 
 # end_session: for the EXIT trap.

@@ -8,14 +8,9 @@ set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
 cd "$build"
-work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-levelkeys.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/game_session.sh"
-trap end_session EXIT
-own_display || exit 1
-export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_CONFIG_HOME/brelix"
-printf '%s = %s\n' resolution 0 display 0 sky 0 terraindetail 0 fog 0 fpsdisplay 0 music 0 soundfx 0 \
-  invertaxis 0 difficulty 0 currentscore 0 topscore 0 keys 0 >"$XDG_CONFIG_HOME/brelix/Brelix3.pref"
+begin_session levelkeys
+write_prefs resolution 0
 
 # drawn FILE WHAT: the level is still drawn, textured and with its sky.
 drawn() {
