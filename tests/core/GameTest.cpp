@@ -9,41 +9,22 @@
 #include "core/Game.h"
 #include "fileio/KeyPreferences.h"
 #include "fileio/PreferencesFolder.h"
+#include "support/ScratchConfig.h"
 
 namespace {
 
 class GamePreferences : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* scratch = std::getenv("BRELIX_TEST_SCRATCH");
-        std::string base = std::string(scratch ? scratch : "/tmp") + "/gameXXXXXX";
-        ASSERT_NE(mkdtemp(&base[0]), nullptr);
-        _base = base;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        _hadOld = old != nullptr;
-        if (old)
-            _old = old;
-        setenv("XDG_CONFIG_HOME", _base.c_str(), 1);
-        _file = _base + "/brelix/Brelix3.pref";
-    }
-    void TearDown() override
-    {
-        if (_hadOld)
-            setenv("XDG_CONFIG_HOME", _old.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        std::string command = "rm -rf '" + _base + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << _base;
-    }
+    ScratchConfig _scratch{"game"};
+    const std::string& _base = _scratch._config;
+    const std::string& _file = _scratch._file;
+
+    void SetUp() override { ASSERT_TRUE(_scratch.Made()); }
     void WritePrefs(const std::string& text)
     {
-        ASSERT_TRUE(PreferencesFolder::MakeFolders((_base + "/brelix").c_str()));
+        ASSERT_TRUE(PreferencesFolder::MakeFolders(_scratch._folder.c_str()));
         std::ofstream(_file.c_str()) << text;
     }
-    std::string _base, _file, _old;
-    bool _hadOld = false;
 };
 
 const int* Fields(const GameOptions& options)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileio/KeyPreferences.h"
+#include "support/ScratchConfig.h"
 #include "fileio/PreferencesFolder.h"
 
 namespace {
@@ -47,33 +48,13 @@ std::vector<std::string> FolderEntries(const std::string& folder)
 // Every test gets its own XDG_CONFIG_HOME (not yet existing) under a scratch folder.
 class PreferencesFixture : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* scratch = std::getenv("BRELIX_TEST_SCRATCH");
-        std::string base = std::string(scratch ? scratch : "/tmp") + "/prefsXXXXXX";
-        ASSERT_NE(mkdtemp(&base[0]), nullptr);
-        _base = base;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        _hadOld = old != nullptr;
-        if (old)
-            _old = old;
-        _config = _base + "/config";
-        setenv("XDG_CONFIG_HOME", _config.c_str(), 1);
-        _folder = _config + "/brelix";
-        _file = _folder + "/Brelix3.pref";
-    }
-    void TearDown() override
-    {
-        if (_hadOld)
-            setenv("XDG_CONFIG_HOME", _old.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        std::string command = "rm -rf '" + _base + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << _base;
-    }
-    std::string _base, _config, _folder, _file, _old;
-    bool _hadOld = false;
+    ScratchConfig _scratch{"prefs", "config"};
+    const std::string& _base = _scratch._base;
+    const std::string& _config = _scratch._config;
+    const std::string& _folder = _scratch._folder;
+    const std::string& _file = _scratch._file;
+
+    void SetUp() override { ASSERT_TRUE(_scratch.Made()); }
 };
 
 std::vector<KeyPreferences::tKeyValuePair> Parse(const std::string& text, int* skipped = nullptr)

@@ -8,6 +8,7 @@
 
 #include "models/JIGModel.h"
 #include "models/MD2Model.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -23,20 +24,6 @@ std::vector<std::string> Find(const char* extension)
     return found;
 }
 
-std::vector<unsigned char> ReadAll(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(f);
-    return bytes;
-}
-
 }  // namespace
 
 TEST(DataModels, EveryMD2ModelLoadsWithTheCharacterFrames)
@@ -46,7 +33,7 @@ TEST(DataModels, EveryMD2ModelLoadsWithTheCharacterFrames)
         GTEST_SKIP() << "no MD2 models in data/";
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        std::vector<unsigned char> bytes = ReadAll(path);
+        std::vector<unsigned char> bytes = ReadFileBytes(path);
         MD2Model model;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(model.Parse(bytes.data(), bytes.size(), path.c_str()));
@@ -63,7 +50,7 @@ TEST(DataModels, EveryJIGModelLoadsWithNormals)
         GTEST_SKIP() << "no JIG models in data/";
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        std::vector<unsigned char> bytes = ReadAll(path);
+        std::vector<unsigned char> bytes = ReadFileBytes(path);
         JIGModel model;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();

@@ -16,22 +16,9 @@
 #include "media/Texture.h"
 #include "models/JIGModel.h"
 #include "models/MD2Model.h"
+#include "support/FileBytes.h"
 
 namespace {
-
-std::vector<unsigned char> ReadAll(const std::string& path)
-{
-    std::vector<unsigned char> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(f);
-    return bytes;
-}
 
 uint32_t Little32(const std::vector<unsigned char>& b, size_t at)
 {
@@ -84,8 +71,8 @@ public:
 
     explicit Character(const std::string& name) : _dir("data/models/" + name + "/")
     {
-        _bodyBytes = ReadAll(_dir + "tris.md2");
-        _weaponBytes = ReadAll(_dir + "weapon.md2");
+        _bodyBytes = ReadFileBytes(_dir + "tris.md2");
+        _weaponBytes = ReadFileBytes(_dir + "weapon.md2");
         testing::internal::CaptureStderr();
         bool body = _body.Parse(_bodyBytes.data(), _bodyBytes.size(), (_dir + "tris.md2").c_str());
         bool weapon = _weapon.Parse(_weaponBytes.data(), _weaponBytes.size(), (_dir + "weapon.md2").c_str());
@@ -254,7 +241,7 @@ struct JIG {
     bool _ok = false;
     explicit JIG(const std::string& base)
     {
-        std::vector<unsigned char> bytes = ReadAll(base + ".jig");
+        std::vector<unsigned char> bytes = ReadFileBytes(base + ".jig");
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         _ok = _model.Parse(bytes.data(), bytes.size(), (base + ".jig").c_str());
@@ -363,7 +350,7 @@ struct Wave {
 
 bool ReadWave(const std::string& path, Wave* w)
 {
-    std::vector<unsigned char> b = ReadAll(path);
+    std::vector<unsigned char> b = ReadFileBytes(path);
     if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
         return false;
     size_t at = 12;
@@ -462,7 +449,7 @@ TEST_F(DataSetMixer, EveryLevelTrackIsAMinuteOrMoreOfVorbis)
     const char* tracks[] = {"data/music/level1.ogg", "data/music/level2.ogg", "data/music/level3.ogg"};
     for (const char* path : tracks) {
         SCOPED_TRACE(path);
-        std::vector<unsigned char> bytes = ReadAll(path);
+        std::vector<unsigned char> bytes = ReadFileBytes(path);
         ASSERT_FALSE(bytes.empty());
         int rate = 0;
         double seconds = OggSeconds(bytes, &rate);
