@@ -1034,15 +1034,21 @@ void GameLevel::RenderHUDTexts()
     }
 }
 
+// A HUD quad from (x0, y0) down to (x1, y1), s running from s0 at x0 to s1 at x1.
+static void HudQuad(float x0, float y0, float x1, float y1, float s0, float s1)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, 0); glVertex2f(x0, y0);
+    glTexCoord2f(s0, 1); glVertex2f(x0, y1);
+    glTexCoord2f(s1, 1); glVertex2f(x1, y1);
+    glTexCoord2f(s1, 0); glVertex2f(x1, y0);
+    glEnd();
+}
+
+// Objective icons are mirrored left to right.
 static void ObjectiveQuad(int i)
 {
-    float x0 = 60.0f + 25.0f * i, x1 = 80.0f + 25.0f * i;
-    glBegin(GL_QUADS);
-    glTexCoord2f(1, 0); glVertex2f(x0, 5);
-    glTexCoord2f(1, 1); glVertex2f(x0, 25);
-    glTexCoord2f(0, 1); glVertex2f(x1, 25);
-    glTexCoord2f(0, 0); glVertex2f(x1, 5);
-    glEnd();
+    HudQuad(60.0f + 25.0f * i, 5, 80.0f + 25.0f * i, 25, 1, 0);
 }
 
 void GameLevel::RenderObjectives()
@@ -1066,13 +1072,7 @@ void GameLevel::RenderObjectives()
 
 static void LifeCell(int i)
 {
-    float x0 = 747.0f - 6.0f * i, x1 = 753.0f - 6.0f * i;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(x0, 7);
-    glTexCoord2f(0, 1); glVertex2f(x0, 13);
-    glTexCoord2f(1, 1); glVertex2f(x1, 13);
-    glTexCoord2f(1, 0); glVertex2f(x1, 7);
-    glEnd();
+    HudQuad(747.0f - 6.0f * i, 7, 753.0f - 6.0f * i, 13, 0, 1);
 }
 
 void GameLevel::RenderLife()
@@ -1082,13 +1082,7 @@ void GameLevel::RenderLife()
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    float left = 751.0f - 6.0f * _maxLife;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(749, 5);
-    glTexCoord2f(0, 1); glVertex2f(749, 15);
-    glTexCoord2f(1, 1); glVertex2f(left, 15);
-    glTexCoord2f(1, 0); glVertex2f(left, 5);
-    glEnd();
+    HudQuad(749, 5, 751.0f - 6.0f * _maxLife, 15, 0, 1);  // the bar's frame
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(1, 1, 1, 0.8f);
