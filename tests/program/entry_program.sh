@@ -27,7 +27,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 run_once() {
   local name=$1
   shift
-  env "$@" "$brelix" >"$work/$name.out" 2>&1 &
+  env "$@" stdbuf -oL -eL "$brelix" >"$work/$name.out" 2>&1 &
   pid=$!
   # Polled rather than --sync: a search dies when another client's window vanishes
   # under it (other tests share the X server).
@@ -39,6 +39,13 @@ run_once() {
     sleep 0.1
   done
   [ -n "$window" ] || fail "$name: no window titled Brelix"
+  # Started when the menu has its resolution list: a signal earlier, while SDL is still
+  # coming up, may meet the default action on a loaded machine.
+  for _ in $(seq 1 300); do
+    grep -q '^"[0-9]' "$work/$name.out" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p')
   kill -"${QUIT_SIGNAL:-TERM}" "$pid"
   status=0
