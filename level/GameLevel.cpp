@@ -59,14 +59,23 @@ void End2D()
     glPopMatrix();
 }
 
-void FullScreenQuad()
+// A quad over the whole virtual screen, untextured and in front of everything. The ground
+// does not switch texturing on itself, so it is switched back on afterwards (without the
+// sky box the ground would otherwise come out white).
+void FullScreenVeil()
 {
+    Begin2D();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
     glVertex2f(0, 0);
     glVertex2f(0, 600);
     glVertex2f(800, 600);
     glVertex2f(800, 0);
     glEnd();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    End2D();
 }
 
 }  // namespace
@@ -1003,14 +1012,7 @@ void GameLevel::RenderEndStateFade()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(r, 0, b, alpha);
-    Begin2D();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    FullScreenQuad();
-    glEnable(GL_DEPTH_TEST);
-    // The ground does not switch texturing on itself: without the sky box it would come out white.
-    glEnable(GL_TEXTURE_2D);
-    End2D();
+    FullScreenVeil();
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
     _font->_scaleX = _font->_scaleY = 1.5f;
@@ -1151,13 +1153,7 @@ void GameLevel::RedScreenFlash()
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(1, f, f, 1.0f - f);
-    Begin2D();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    FullScreenQuad();
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    End2D();
+    FullScreenVeil();
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
 }
