@@ -93,6 +93,20 @@ count_lines() {
   grep -cE -- "$1" "$game_out" 2>/dev/null
 }
 
+# leave_level: Escape held skips the fly-by, then Escape until the level has ended and
+# the menu has built its fresh level 1 (the second load of level 1: the first preloaded it).
+leave_level() {
+  local _
+  hold Escape 1
+  for _ in $(seq 1 60); do
+    [ "$(count_lines '^Loading level data/level1.txt$')" -ge 2 ] && return 0
+    keys Escape
+    sleep 0.4
+  done
+  fail "Escape after the landing did not return to the menu"
+  return 1
+}
+
 # wait_for PATTERN [COUNT] [SECONDS]: until the output holds COUNT matching lines.
 wait_for() {
   local pattern=$1 count=${2:-1} seconds=${3:-20}

@@ -36,14 +36,7 @@ awk -v b="$black" 'BEGIN { exit !(b > 0.01) }' || fail "a sky is drawn (black sh
 
 # Resumed, Escape held ends the fly-by, Escape after the landing ends the level.
 keys p
-hold Escape 1
-returned=0
-for _ in $(seq 1 60); do
-  [ "$(count_lines '^Loading level data/level1.txt$')" -ge 2 ] && { returned=1; break; }
-  keys Escape
-  sleep 0.4
-done
-[ "$returned" -eq 1 ] || fail "Escape after the landing did not return to the menu"
+leave_level
 sleep 1
 point_at_item 2
 keys Return

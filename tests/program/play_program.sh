@@ -35,14 +35,7 @@ wait_for "^Playing data/level2.txt$" 1 20 || fail "level 2 not played"
 
 # Escape during the fly-by and the landing does not end the level; held, it ends the
 # fly-by; after the landing it does.
-hold Escape 1
-returned=0
-for _ in $(seq 1 60); do
-  [ "$(count_lines '^Loading level data/level1.txt$')" -ge 2 ] && { returned=1; break; }
-  keys Escape
-  sleep 0.4
-done
-[ "$returned" -eq 1 ] || fail "Escape after the landing did not return to the menu"
+leave_level
 grep -q "^Loading level data/level3.txt$" "$game_out" && fail "level 3 loaded after an abandoned level 2"
 
 # Back in the menu: the pointer over Quit, then Return.

@@ -75,14 +75,7 @@ sleep 1.5
 shot "$work/level-resized.png"
 textured "$work/level-resized.png" "level after the resize"
 keys p
-hold Escape 1
-returned=0
-for _ in $(seq 1 60); do
-  [ "$(count_lines '^Loading level data/level1.txt$')" -ge 2 ] && { returned=1; break; }
-  keys Escape
-  sleep 0.4
-done
-[ "$returned" -eq 1 ] || fail "Escape after the landing did not return to the menu"
+leave_level
 sleep 1
 shot "$work/menu-after.png"
 textured "$work/menu-after.png" "menu after the level"
