@@ -7,6 +7,7 @@
 
 #include "core/CVector2.h"
 #include "core/CVector3.h"
+#include "core/EventSource.h"
 #include "core/InputState.h"
 #include "core/Random.h"
 #include "core/Screen.h"
@@ -454,7 +455,7 @@ void GameLevel::MainLoop()
     UpdateOptionsFromMenu();
     SDL_EnableKeyRepeat(100, 30);
     SDL_Event event;
-    SDL_PollEvent(&event);
+    EventSource::Poll(&event);
     SDL_WM_SetCaption("Brelix", "Brelix 0.1");
     ResetPlayState();
     SDL_WM_GrabInput(SDL_GRAB_ON);
@@ -463,7 +464,7 @@ void GameLevel::MainLoop()
     _time->Reset();
 
     while (!_quit) {
-        while (SDL_PollEvent(&event))
+        while (EventSource::Poll(&event))
             HandleEvent(event);
         Render();
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/EventSource.h"
 #include "core/GlobalTime.h"
 #include "core/Screen.h"
 #include "fileio/FileParser.h"
@@ -23,13 +24,6 @@
 static const float kPi = 3.14159265358979f;
 static const float kSplashEnd = 10800.0f;
 static const float kFlyInEnd = 18000.0f;
-
-static int PollSDLEvent(SDL_Event* event)
-{
-    return SDL_PollEvent(event);
-}
-
-Menu::PollEventFunction Menu::_pollEvent = PollSDLEvent;
 
 Menu::Menu()
     : _parser(nullptr), _prefs(nullptr), _font(nullptr), _screen(nullptr), _screenCount(0), _currentScreen(0),
@@ -291,7 +285,7 @@ void Menu::Update()
 
     // One event per frame; the rest wait for the following frames.
     SDL_Event event;
-    if (!_pollEvent(&event)) {
+    if (!EventSource::Poll(&event)) {
         screen->Update(nullptr);
         return;
     }

@@ -54,10 +54,6 @@ public:
     int _splashPhase;
     int _flyInPhase;
 
-    // Where Update takes its events from: SDL's queue, or a test's script.
-    typedef int (*PollEventFunction)(SDL_Event* event);
-    static PollEventFunction _pollEvent;
-
     Menu();
     ~Menu();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 #include "core/Screen.h"
@@ -34,10 +35,31 @@ void DrawHalves()
 }
 
 
+// The writers use fixed names in the working folder; tests running side by side each
+// take a folder of their own.
+struct PrivateFolder {
+    char path[64] = "/tmp/brelix-shot-XXXXXX";
+    char saved[4096] = {};
+    PrivateFolder()
+    {
+        if (getcwd(saved, sizeof saved) && mkdtemp(path) && chdir(path) == 0)
+            return;
+        ADD_FAILURE() << "no private folder";
+    }
+    ~PrivateFolder()
+    {
+        std::remove("screenshot.tga");
+        std::remove("screenshot.bmp");
+        if (chdir(saved) == 0)
+            rmdir(path);
+    }
+};
+
 } // namespace
 
 TEST(ScreenGL, TGAScreenshotIsBGRFromTheBottomUp)
 {
+    PrivateFolder folder;
     DrawHalves();
     Screen screen;
     screen._width = GLWindow::kWidth;
@@ -63,6 +85,7 @@ TEST(ScreenGL, TGAScreenshotIsBGRFromTheBottomUp)
 
 TEST(ScreenGL, TGAHeaderOfA641PixelWideShot)
 {
+    PrivateFolder folder;
     DrawHalves();
     Screen screen;
     screen._width = 641;
@@ -92,6 +115,7 @@ Uint32 PixelAt(SDL_Surface* surface, int x, int y)
 // at its own first pixel.
 TEST(ScreenGL, BMPScreenshotRowsStayAligned)
 {
+    PrivateFolder folder;
     DrawHalves();
     Screen screen;
     screen._width = 641;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/EventSource.h"
 #include "core/Screen.h"
 #include "fileio/KeyPreferences.h"
 #include "media/GraphicMouse.h"
@@ -130,8 +131,7 @@ TEST(MenuLoadGLTest, LoadsTheGamesMenuAndScene)
     EXPECT_NE(0u, menu._splashTexture->_texID);
     EXPECT_NE(nullptr, menu._mouse);
 
-    Menu::PollEventFunction saved = Menu::_pollEvent;
-    Menu::_pollEvent = [](SDL_Event*) { return 0; };
+    EventSource::_pollEvent = [](SDL_Event*) { return 0; };
     for (int frame = 0; frame < 3; frame++) {
         menu.Update();
         menu.Render();
@@ -143,7 +143,7 @@ TEST(MenuLoadGLTest, LoadsTheGamesMenuAndScene)
     menu.RebuildLists();
     EXPECT_TRUE(glIsList(menu._titleModel->_displayList));
     EXPECT_EQ(GL_NO_ERROR, (int)glGetError());
-    Menu::_pollEvent = saved;
+    EventSource::UseSDL();
     MenuItem::_time = nullptr;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);

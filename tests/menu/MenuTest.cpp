@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "core/EventSource.h"
 #include "core/GlobalTime.h"
 #include "core/Screen.h"
 #include "fileio/KeyPreferences.h"
@@ -287,7 +288,7 @@ protected:
     {
         MenuFileTest::SetUp();
         gEvents.clear();
-        Menu::_pollEvent = PollScript;
+        EventSource::_pollEvent = PollScript;
         _display._width = 800;
         _display._height = 600;
         _display._fullScreen = 1;
@@ -305,7 +306,7 @@ protected:
 
     void TearDown() override
     {
-        Menu::_pollEvent = SDL_PollEvent;
+        EventSource::UseSDL();
         MenuItem::_time = nullptr;
         MenuFileTest::TearDown();
     }

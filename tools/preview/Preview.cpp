@@ -17,6 +17,7 @@
 
 #include "datagen/Image.h"
 #include "datagen/ImageWriter.h"
+#include "core/EventSource.h"
 #include "core/Screen.h"
 #include "fileio/FileParser.h"
 #include "fileio/KeyPreferences.h"
@@ -535,7 +536,7 @@ void MenuSheet()
     screen._width = kWidth;
     screen._height = kHeight;
     Menu menu;
-    Menu::_pollEvent = NoEvent;
+    EventSource::_pollEvent = NoEvent;
     if (!menu.Load("data/menu.txt", "data/font/textureFont", &prefs, &screen))
         return;
     glViewport(0, 0, kWidth, kHeight);
