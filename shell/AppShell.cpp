@@ -14,6 +14,8 @@ int gArgc = 0;
 char** gArgv = NULL;
 int gFinderLaunch = 0;
 
+CommandLine AppShell::_gCommandLine;
+
 // A window's title bar, kept free below the desktop's height.
 static const int kTitleBarHeight = 22;
 
@@ -77,12 +79,36 @@ std::vector<std::string> AppShell::ShareFolders(const std::string& executableFol
     return folders;
 }
 
-bool AppShell::EnterDataFolder()
+std::string AppShell::GivenDataFolder(const std::string& given)
+{
+    if (HasDataFolder(given))
+        return given;
+    std::string folder = given;
+    while (folder.size() > 1 && folder[folder.size() - 1] == '/')
+        folder.erase(folder.size() - 1);
+    size_t slash = folder.rfind('/');
+    std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (name != "data")
+        return "";
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    return HasDataFolder(parent) ? parent : "";
+}
+
+bool AppShell::EnterDataFolder(const std::string& given)
 {
     char working[PATH_MAX];
     std::string current = getcwd(working, sizeof working) ? working : "";
-    std::string executable = ExecutableFolder();
-    std::string folder = FindDataFolder(current, executable, ShareFolders(executable));
+    std::string folder;
+    if (!given.empty()) {
+        folder = GivenDataFolder(given);
+        if (folder.empty()) {
+            std::fprintf(stderr, "brelix: %s is no data folder and holds none\n", given.c_str());
+            return false;
+        }
+    } else {
+        std::string executable = ExecutableFolder();
+        folder = FindDataFolder(current, executable, ShareFolders(executable));
+    }
     if (folder.empty()) {
         std::fprintf(stderr, "Error: no se encuentra la carpeta data (ni en %s ni junto al programa)\n",
                      current.c_str());
@@ -153,9 +179,15 @@ void AppShell::ExportScreenMax()
 int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
 {
     TakeArguments(argc, argv);
+    int status = _gCommandLine.Parse(gArgc, gArgv);
+    if (status >= 0) {
+        std::fputs(_gCommandLine._out.c_str(), stdout);
+        std::fputs(_gCommandLine._err.c_str(), stderr);
+        return status;
+    }
     QuitRequest::Catch();
     setenv("SDL_ENABLEAPPEVENTS", "1", 1);
-    if (!EnterDataFolder())
+    if (!EnterDataFolder(_gCommandLine.Value("--data")))
         return 1;
     ExportScreenMax();
     return entry(gArgc, gArgv);

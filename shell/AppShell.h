@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/CommandLine.h"
+
 // The arguments handed to SDL_main, and whether the desktop started the program
 // (it then adds a "-psn..." process serial number argument).
 extern int gArgc;
@@ -12,7 +14,11 @@ extern int gFinderLaunch;
 // screen area for the window clamp, the quit signals; then the game.
 class AppShell {
 public:
-    // Everything main does; entry is the game's SDL_main.
+    // The options the program was started with (read by Run before anything else).
+    static CommandLine _gCommandLine;
+
+    // Everything main does; entry is the game's SDL_main. --help, --version and a bad
+    // command line end here, before SDL starts.
     static int Run(int argc, char** argv, int (*entry)(int, char**));
 
     // Sets gArgc, gArgv and gFinderLaunch: a first argument starting with "-psn" leaves
@@ -26,8 +32,12 @@ public:
     // The folder of the running program (from /proc/self/exe); empty when unknown.
     static std::string ExecutableFolder();
     static std::vector<std::string> ShareFolders(const std::string& executableFolder);
-    // Changes into the folder that holds "data"; false when that fails.
-    static bool EnterDataFolder();
+    // The folder holding "data" for a --data argument: the argument itself when it holds a
+    // "data" folder, its parent when it is a folder named "data"; empty otherwise.
+    static std::string GivenDataFolder(const std::string& given);
+    // Changes into the folder that holds "data" (the given one, else the first found);
+    // false when that fails or the given folder holds no data.
+    static bool EnterDataFolder(const std::string& given);
     // The BRELIX_SCREEN_MAX value for a desktop of width x height: room for a title bar
     // is left; "0,0" (no clamp) when the size is unknown.
     static std::string ScreenMaxValue(int width, int height);

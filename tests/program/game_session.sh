@@ -62,14 +62,17 @@ end_session() {
   [ -n "${BRELIX_KEEP_WORK:-}" ] || rm -rf "$work"
 }
 
-# start_game NAME [VAR=value ...]: output (unbuffered) into $work/NAME.out.
+# start_game NAME [VAR=value ...] [-- ARG ...]: output (unbuffered) into $work/NAME.out;
+# the words after -- go to the game.
 start_game() {
-  local name=$1
+  local name=$1 vars=()
   shift
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do vars+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
   game_out="$work/$name.out"
   # The pointer away from where the window opens: only the keys choose menu items.
   timeout 5 xdotool mousemove 0 0 2>/dev/null
-  env "$@" stdbuf -oL -eL "$brelix" >"$game_out" 2>&1 &
+  env "${vars[@]}" stdbuf -oL -eL "$brelix" "$@" >"$game_out" 2>&1 &
   game_pid=$!
   find_window || { fail "$name: no window titled Brelix"; return 1; }
 }

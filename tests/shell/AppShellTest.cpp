@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,4 +79,43 @@ TEST(AppShell, ScreenMaxLeavesRoomForATitleBar)
     EXPECT_EQ("0,0", AppShell::ScreenMaxValue(0, 0));
     EXPECT_EQ("0,0", AppShell::ScreenMaxValue(1280, 10));
     EXPECT_EQ("0,0", AppShell::ScreenMaxValue(-1, 768));
+}
+
+TEST(AppShell, GivenDataFolderIsTheSetOrItsParent)
+{
+    const char* scratch = std::getenv("BRELIX_TEST_SCRATCH");
+    std::string base = std::string(scratch ? scratch : "/tmp") + "/givenXXXXXX";
+    ASSERT_NE(mkdtemp(&base[0]), nullptr);
+    ASSERT_EQ(0, mkdir((base + "/game").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((base + "/game/data").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((base + "/empty").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((base + "/empty/data").c_str(), 0700));
+    ASSERT_EQ(0, rmdir((base + "/empty/data").c_str()));
+    struct Case {
+        std::string given, folder;
+    } cases[] = {
+        {base + "/game", base + "/game"},
+        {base + "/game/", base + "/game/"},
+        {base + "/game/data", base + "/game"},
+        {base + "/game/data//", base + "/game"},
+        {base + "/empty", ""},
+        {base + "/empty/data", ""},
+        {base + "/missing/data", ""},
+        {base + "/missing", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.folder, AppShell::GivenDataFolder(c.given)) << c.given;
+
+    // A relative argument is taken from the working folder.
+    char working[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(working, sizeof working));
+    ASSERT_EQ(0, chdir(base.c_str()));
+    EXPECT_EQ("game", AppShell::GivenDataFolder("game"));
+    EXPECT_EQ("", AppShell::GivenDataFolder("data"));
+    ASSERT_EQ(0, chdir("game"));
+    EXPECT_EQ(".", AppShell::GivenDataFolder("data"));
+    ASSERT_EQ(0, chdir(working));
+
+    std::string command = "rm -rf '" + base + "'";
+    EXPECT_EQ(0, std::system(command.c_str()));
 }
