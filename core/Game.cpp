@@ -19,8 +19,11 @@ const char* const Game::kLevelFiles[Game::kLevelCount] = {"data/level1.txt", "da
 
 static const char* const kMenuFile = "data/menu.txt";
 
+Game* Game::_current = NULL;
+
 Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0)
 {
+    _current = this;
     GameOptions none = {};
     _options = none;
     _pendingOptions = none;
@@ -28,6 +31,8 @@ Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0)
 
 Game::~Game()
 {
+    if (_current == this)
+        _current = NULL;
     delete _level;
     delete _screen;
     delete _prefs;

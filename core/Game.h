@@ -33,6 +33,8 @@ public:
     };
     static const int kLevelCount = 3;
     static const char* const kLevelFiles[kLevelCount];
+    // The one game while it exists, for tools that look at its state (demo digests).
+    static Game* _current;
 
     Screen* _screen;
     KeyPreferences* _prefs;

@@ -4,5 +4,8 @@
 // so it applies to the next video mode set (Screen::Resize asks for it every time).
 class SwapInterval {
 public:
+    // Refreshes per swap asked for: 1, or 0 to draw as fast as the machine can (timedemo).
+    static int _interval;
+
     static void RequestOnePerRefresh();
 };

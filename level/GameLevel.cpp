@@ -7,6 +7,7 @@
 
 #include "core/CVector2.h"
 #include "core/CVector3.h"
+#include "core/BufferSwap.h"
 #include "core/EventSource.h"
 #include "core/InputState.h"
 #include "core/Random.h"
@@ -773,7 +774,7 @@ void GameLevel::Render()
     CheckEndTests();
     _hudTime += _time->_delta;
 
-    SDL_GL_SwapBuffers();
+    BufferSwap::Swap();
     CalculateFPS();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/BufferSwap.h"
 #include "core/EventSource.h"
 #include "core/GlobalTime.h"
 #include "core/Screen.h"
@@ -434,5 +435,5 @@ void Menu::Render()
     }
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    SDL_GL_SwapBuffers();
+    BufferSwap::Swap();
 }
