@@ -779,6 +779,43 @@ TEST(Pictures, PowerOfTwoSizesAndDistinctIcons)
         }
 }
 
+// The HUD and the menu draw these sprites additively, so what shows is what they add.
+TEST(Pictures, SpritesShowUnderTheirBlends)
+{
+    Picture ball, aim;
+    ASSERT_TRUE(Decode("data/other/ball.tga", &ball));
+    ASSERT_TRUE(Decode("data/other/aim.jpg", &aim));
+    // Within half the sprite's radius: the menu pointer (1 − src colour, one) adds
+    // c × (1 − c), nothing where a channel is 0 or 1; a shot or a particle adds about
+    // red × alpha (its colour is (1, 0.5, life)).
+    int inner = 0, pointerDark = 0, shotDim = 0;
+    for (int y = 0; y < ball._height; ++y)
+        for (int x = 0; x < ball._width; ++x) {
+            float dx = (x + 0.5f) / ball._width - 0.5f, dy = (y + 0.5f) / ball._height - 0.5f;
+            if (dx * dx + dy * dy > 0.25f * 0.25f)
+                continue;
+            ++inner;
+            float pointer = 0.0f;
+            for (int c = 0; c < 3; ++c)
+                pointer = std::fmax(pointer, ball.At(x, y, c) * (1.0f - ball.At(x, y, c)));
+            pointerDark += pointer < 0.2f;
+            shotDim += ball.At(x, y, 0) * ball.At(x, y, 3) < 0.8f;
+        }
+    ASSERT_GT(inner, 0);
+    EXPECT_EQ(0, pointerDark) << "the pointer has a blind spot";
+    EXPECT_EQ(0, shotDim) << "shots and particles show a dim core";
+    // The crosshair adds a fifth of its colour at most: strokes of full white over a good
+    // share of its square, and a clear centre around the dot for the target.
+    int bright = 0;
+    for (int y = 0; y < aim._height; ++y)
+        for (int x = 0; x < aim._width; ++x)
+            bright += aim.Luminance(x, y) > 0.9f;
+    EXPECT_GT(bright, aim._width * aim._height / 8) << "strokes too thin to show";
+    EXPECT_GT(aim.Luminance(aim._width / 2, aim._height / 2), 0.9f) << "no centre dot";
+    EXPECT_LT(aim.Luminance(aim._width / 2 + aim._width / 10, aim._height / 2 + aim._height / 10), 0.1f)
+        << "no gap around the dot";
+}
+
 // The splash is repeated 3 × 3: its opposite edges must continue each other.
 TEST(Pictures, SplashTilesSeamlessly)
 {

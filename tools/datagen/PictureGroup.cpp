@@ -148,7 +148,11 @@ void PaintTitle(const std::string& dataDir)
     ImageWriter::WriteJPEG(FileWriter::InDataDir(dataDir, "data/titlebackground.jpg"), img, 92);
 }
 
-// A soft round glow with alpha, for the pointer, particles and projectiles.
+// One sprite for three blends. The menu pointer is drawn with (1 − src colour, one), which
+// adds c × (1 − c) and so shows nothing where a channel is 1; particles and projectiles add
+// their colour (1, 0.5, life) × texture × alpha. Hence a broad, nearly opaque disc whose green
+// and blue stay at one half (the pointer's brightest) and whose red runs high (the particles'
+// and shots' own hue), fading only at the rim.
 void PaintBall(const std::string& dataDir)
 {
     const int S = 64;
@@ -156,12 +160,13 @@ void PaintBall(const std::string& dataDir)
     PaintRows(img, [&](float x, float y) {
         float dx = (x - S * 0.5f) / (S * 0.5f), dy = (y - S * 0.5f) / (S * 0.5f);
         float r = std::sqrt(dx * dx + dy * dy);
-        float core = std::exp(-r * r * 18.0f);
-        float halo = std::pow(Saturate(1.0f - r), 2.2f);
-        float a = Saturate(core + halo * 0.8f);
-        Color c = Mix(Rgb(150, 200, 255), Color(1, 1, 1), Saturate(core * 1.5f));
-        c = c.Scaled(Saturate(a * 1.2f));
-        c._a = a;
+        float disc = SmoothStep(0.98f, 0.7f, r);
+        float hot = std::exp(-r * r * 10.0f);
+        Color c(Lerp(0.86f, 1.0f, hot) * disc, 0.5f * disc, 0.5f * disc);
+        // A faint rim beyond the disc, so that a sprite of a few pixels still reads as round.
+        float rim = std::exp(-std::pow((r - 0.86f) / 0.08f, 2.0f)) * 0.15f;
+        c._r += rim;
+        c._a = Saturate(disc + rim);
         return c;
     });
     ImageWriter::WriteTGA(FileWriter::InDataDir(dataDir, "data/other/ball.tga"), img);
@@ -188,21 +193,25 @@ void PaintRay(const std::string& dataDir)
     ImageWriter::WritePNG(FileWriter::InDataDir(dataDir, "data/other/ray.png"), img);
 }
 
-// The crosshair on black (drawn additively): a thin ring, four ticks and a centre dot.
+// The crosshair on black. The HUD adds it at a fifth of its colour (pulsing between a half and
+// all of that), so it can brighten the view by 51 levels at most and never darken it: only
+// full white and bold strokes show on a sunlit meadow or a pale sky. A thick ring broken at
+// the four ticks, which point inwards as wedges, and a centre dot with a gap around it.
 void PaintAim(const std::string& dataDir)
 {
-    const int S = 64;
+    const int S = 128;
     Image img(S, S, 3);
     PaintRows(img, [&](float x, float y) {
         float dx = x - S * 0.5f, dy = y - S * 0.5f;
         float r = std::sqrt(dx * dx + dy * dy);
-        float ring = SmoothStep(1.6f, 0.6f, std::fabs(r - 20.0f));
-        float tickH = SmoothStep(1.5f, 0.5f, std::fabs(dy)) * (std::fabs(dx) > 9.0f && std::fabs(dx) < 29.0f ? 1.0f : 0.0f);
-        float tickV = SmoothStep(1.5f, 0.5f, std::fabs(dx)) * (std::fabs(dy) > 9.0f && std::fabs(dy) < 29.0f ? 1.0f : 0.0f);
-        float dot = SmoothStep(2.5f, 1.5f, r);
-        float glow = std::exp(-std::pow((r - 20.0f) / 4.0f, 2.0f)) * 0.25f;
-        float v = Saturate(std::fmax(std::fmax(ring, std::fmax(tickH, tickV)), dot) + glow);
-        return Mix(Color(0, 0, 0), Rgb(200, 255, 220), v);
+        float ax = std::fabs(dx), ay = std::fabs(dy);
+        // Distance from the nearest axis and along it: the ticks lie on the axes.
+        float across = std::fmin(ax, ay), along = std::fmax(ax, ay);
+        float ring = SmoothStep(8.5f, 7.0f, std::fabs(r - 40.0f)) * SmoothStep(9.0f, 11.0f, across);
+        float wedge = along > 18.0f && along < 58.0f ? SmoothStep(1.0f, -1.0f, across - (along - 18.0f) * 0.2f - 2.5f) : 0.0f;
+        float dot = SmoothStep(7.5f, 6.0f, r);
+        float v = Saturate(std::fmax(std::fmax(ring, wedge), dot));
+        return Mix(Color(0, 0, 0), Color(1, 1, 1), v);
     });
     ImageWriter::WriteJPEG(FileWriter::InDataDir(dataDir, "data/other/aim.jpg"), img, 95);
 }
