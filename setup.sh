@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Brelix set-up: installs the missing Debian packages, builds the game and its data,
-# then plays ("./setup.sh play") or runs the whole test suite ("./setup.sh test").
+# then plays ("./setup.sh play"), runs the whole test suite ("./setup.sh test") or installs
+# the game ("./setup.sh install [PREFIX]", ~/.local by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -11,6 +12,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libgtest-dev
   libfreetype-dev fonts-dejavu-core libjpeg-dev libpng-dev libvorbis-dev
   xvfb x11-utils xdotool imagemagick
+  desktop-file-utils appstream man-db libxml2-utils
 )
 
 install_missing() {
@@ -52,8 +54,15 @@ case "${1:-}" in
     install_missing
     build
     ;;
+  install)
+    install_missing
+    build
+    prefix=${2:-$HOME/.local}
+    cmake --install build --prefix "$prefix"
+    echo "Installed: $prefix/bin/brelix"
+    ;;
   *)
-    echo "usage: $0 play|test|build" >&2
+    echo "usage: $0 play|test|build|install [PREFIX]" >&2
     exit 2
     ;;
 esac

@@ -16,6 +16,10 @@ int gFinderLaunch = 0;
 
 CommandLine AppShell::_gCommandLine;
 
+#ifndef BRELIX_SHARE_FROM_BIN
+#define BRELIX_SHARE_FROM_BIN "../share/brelix"
+#endif
+
 // A window's title bar, kept free below the desktop's height.
 static const int kTitleBarHeight = 22;
 
@@ -73,7 +77,7 @@ std::vector<std::string> AppShell::ShareFolders(const std::string& executableFol
 {
     std::vector<std::string> folders;
     if (!executableFolder.empty())
-        folders.push_back(executableFolder + "/../share/brelix");
+        folders.push_back(executableFolder + "/" BRELIX_SHARE_FROM_BIN);
     folders.push_back("/usr/local/share/brelix");
     folders.push_back("/usr/share/brelix");
     return folders;
@@ -120,7 +124,8 @@ bool AppShell::EnterDataFolder(const std::string& given)
         std::fprintf(stderr, "chdir (parentdir) == 0\n");
         return false;
     }
-    std::printf("Data folder: %s/data\n", folder.c_str());
+    // Named as the system resolves it: "bin/../share" says little to a reader.
+    std::printf("Data folder: %s/data\n", getcwd(working, sizeof working) ? working : folder.c_str());
     return true;
 }
 

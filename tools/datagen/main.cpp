@@ -1,16 +1,20 @@
 // brelix_datagen DATA_DIR: writes the whole game data set, the same bytes on every run.
+// brelix_datagen --icons DIR NAME: writes the desktop icons NAME.png and NAME.svg.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
+#include "datagen/AppIcon.h"
 #include "datagen/DataGroup.h"
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--icons")
+        return AppIcon::Write(argv[2], argv[3]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DATA_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA_DIR | --icons DIR NAME\n", argv[0]);
         return 2;
     }
     std::string dataDir = argv[1];

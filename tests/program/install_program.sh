@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The installed game: cmake --install into a scratch prefix puts the program, the data set,
+# the desktop entry, the icons, the AppStream file and the manual page in their places, and
+# the desktop tools accept them; the installed program, started from an unrelated folder
+# with the prefix read-only, finds its data, shows the menu and plays level 1, keeping its
+# preferences in the XDG folder and writing nothing under the prefix.
+set -u
+build=$(cd "$2" && pwd)
+cd "$build"
+source "$(dirname "${BASH_SOURCE[0]}")/game_session.sh"
+begin_session install
+write_prefs
+prefix="$work/prefix"
+trap 'chmod -R u+w "$prefix" 2>/dev/null; end_session' EXIT
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; exit 1; }
+id=org.brelix.Brelix
+for file in bin/brelix share/brelix/data/menu.txt share/brelix/data/level3.txt \
+  share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/brelix.6 \
+  share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/scalable/apps/$id.svg; do
+  [ -s "$prefix/$file" ] || fail "not installed: $file"
+done
+[ -x "$prefix/bin/brelix" ] || fail "bin/brelix not executable"
+[ -e "$prefix/share/brelix/data/.generated" ] && fail "the build's stamp file installed"
+
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry refused"
+grep -qxF "Categories=Game;ActionGame;" "$prefix/share/applications/$id.desktop" || fail "desktop entry categories"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "AppStream file refused"; }
+# The manual page renders and explains every option the program lists.
+MANWIDTH=80 man -l "$prefix/share/man/man6/brelix.6" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
+grep -q "^NAME" "$work/man.txt" || fail "manual page without NAME"
+[ -s "$work/man.err" ] && fail "man -l warned: $(cat "$work/man.err")"
+for option in $("$prefix/bin/brelix" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
+  grep -qE "^ +$option" "$work/man.txt" || fail "manual page lacks $option"
+done
+grep -qF "brelix $("$prefix/bin/brelix" --version | cut -d' ' -f2)" "$work/man.txt" || fail "manual page of another version"
+
+# The pixel icon: 48 x 48 with see-through corners round an opaque middle; the SVG is well-formed.
+icon="$prefix/share/icons/hicolor/48x48/apps/$id.png"
+[ "$(/usr/bin/identify -format '%wx%h' "$icon")" = "48x48" ] || fail "icon not 48x48"
+[ "$(/usr/bin/convert "$icon" -alpha extract -format '%[fx:p{0,0}] %[fx:p{47,47}] %[fx:p{24,24}]' info:)" = "0 0 1" ] ||
+  fail "icon corners not see-through or middle not opaque"
+xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "SVG icon not well-formed"
+
+# Played from elsewhere, the prefix read-only.
+chmod -R a-w "$prefix"
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+touch "$work/before"
+brelix="$prefix/bin/brelix"
+start_game installed || exit 1
+wait_for "^Data folder: $prefix/share/brelix/data\$" 1 20 || fail "installed data set not found"
+wait_for '^"[0-9]' 1 30 || fail "the menu did not come up"
+keys x Return
+wait_for "^Playing data/level1.txt$" 1 20 || fail "Play did not start level 1"
+# Level 1 is drawn: a frame with the sky box and the terrain, nothing left black.
+drawn=0
+for _ in $(seq 1 40); do
+  shot "$work/level1.png"
+  black=$(black_share "$work/level1.png" 2>/dev/null)
+  awk -v b="${black:-1}" 'BEGIN { exit !(b < 0.005) }' && { drawn=1; break; }
+  sleep 0.25
+done
+[ "$drawn" -eq 1 ] || fail "level 1 not drawn (black share $black)"
+# The first quit request ends the level, the second the game from its menu.
+kill -TERM "$game_pid"
+wait_for "^Loading level data/level1.txt$" 2 20 || fail "the quit request did not end the level"
+kill -TERM "$game_pid"
+wait_exit 15 || fail "exit status $game_status"
+show_output installed
+
+[ -f "$prefs" ] || fail "no preferences in $prefs"
+written=$(find "$prefix" "$work/elsewhere" -newer "$work/before" 2>/dev/null)
+[ -z "$written" ] || fail "written by the game: $written"
+exit $failed
