@@ -1,0 +1,36 @@
+#pragma once
+
+class GameLevel;
+class Screen;
+struct GameOptions;
+
+// Runs one level on a fixed script, so that every run draws the same frames: the clock
+// steps by a fixed number of milliseconds, rand() starts from the same seed, no keys but
+// the scripted ones, the mouse turns the view slowly and its button is held in play.
+// The level's fly-by comes first, then play with particles on and the player firing.
+class FrameRun {
+public:
+    GameLevel* _level;
+    Screen* _screen;
+    int _frame;        // frames drawn since Start
+    bool _walking;     // "w" held in play
+    bool _plain;       // no sky box, no terrain detail, no fog
+
+    static unsigned int _now;
+    static int _lift;  // mouse rows a frame while landing
+
+    explicit FrameRun(Screen* screen);
+    ~FrameRun();
+
+    // Loads the level file with the options of a first run and the script's seams.
+    bool Start(const char* levelFile, int extraEnemies = -1);
+    // One frame with the clock stepped by stepMs.
+    void Step(unsigned int stepMs);
+    bool InFlyBy() const;
+    bool Landing() const;
+    // FNV-1a of the shown picture (RGBA, bottom row first).
+    unsigned long long PictureHash() const;
+    // FNV-1a of the game state: player, camera, scores, every enemy, shield and projectile.
+    unsigned long long StateHash() const;
+    void Finish();
+};
