@@ -1,5 +1,7 @@
 #include "media/Texture.h"
 
+#include "media/PictureCheck.h"
+
 #include <GL/glu.h>
 #include <SDL_image.h>
 #include <cstdint>
@@ -63,9 +65,18 @@ bool Texture::Load(const char* name, int minFilter, int magFilter, int scaleDown
     return LoadSDLImage(name, minFilter, magFilter);
 }
 
+// The GL limit, asked only once a file was read (so that a missing file needs no context).
+static int GLMaxSide()
+{
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side;
+}
+
 bool Texture::LoadTGA(const char* name, int, int)
 {
-    if (!ReadTGA(name))
+    std::vector<unsigned char> bytes;
+    if (!ReadPictureFile(name, &bytes) || !ParseTGA(bytes.data(), bytes.size(), name, GLMaxSide()))
         return false;
     BuildGLTexture();
     return true;
@@ -73,36 +84,54 @@ bool Texture::LoadTGA(const char* name, int, int)
 
 bool Texture::LoadSDLImage(const char* name, int, int)
 {
-    if (!ReadSDLImage(name))
+    std::vector<unsigned char> bytes;
+    if (!ReadPictureFile(name, &bytes) ||
+        !ParsePicture(bytes.data(), bytes.size(), name, GLMaxSide()))
         return false;
     BuildGLTexture();
     return true;
 }
 
-bool Texture::ReadTGA(const char* name)
+bool Texture::ReadPictureFile(const char* name, std::vector<unsigned char>* bytes)
 {
+    bytes->clear();
     FILE* file = std::fopen(name, "rb");
     if (file == nullptr) {
         std::fprintf(stderr, "Texture: can't open %s\n", name);
         return false;
     }
-    std::vector<unsigned char> bytes;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
     ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok && (unsigned long)size > PictureCheck::kMaxFileBytes) {
+        std::fclose(file);
+        std::fprintf(stderr, "%s: picture file larger than %u MB\n", name,
+                     (unsigned)(PictureCheck::kMaxFileBytes >> 20));
+        return false;
+    }
     if (ok) {
-        bytes.resize((size_t)size);
-        ok = size == 0 || std::fread(bytes.data(), 1, (size_t)size, file) == (size_t)size;
+        bytes->resize((size_t)size);
+        ok = size == 0 || std::fread(bytes->data(), 1, (size_t)size, file) == (size_t)size;
     }
     std::fclose(file);
     if (!ok) {
+        bytes->clear();
         std::fprintf(stderr, "Texture: can't read %s\n", name);
         return false;
     }
-    return ParseTGA(bytes.data(), bytes.size(), name);
+    return true;
 }
 
-bool Texture::ParseTGA(const unsigned char* bytes, size_t size, const char* name)
+bool Texture::ReadTGA(const char* name, int maxSide)
+{
+    FreePixels();
+    std::vector<unsigned char> bytes;
+    if (!ReadPictureFile(name, &bytes))
+        return false;
+    return ParseTGA(bytes.data(), bytes.size(), name, maxSide);
+}
+
+bool Texture::ParseTGA(const unsigned char* bytes, size_t size, const char* name, int maxSide)
 {
     FreePixels();
     if (bytes == nullptr || size < kTGAHeaderSize) {
@@ -128,6 +157,8 @@ bool Texture::ParseTGA(const unsigned char* bytes, size_t size, const char* name
         std::fprintf(stderr, "%s: TGA of %u bits per pixel (24 or 32 expected)\n", name, depth);
         return false;
     }
+    if (!PictureCheck::SizeAllowed(width, height, maxSide, name))
+        return false;
     size_t bytesPerPixel = depth / 8;
     uint64_t pixelBytes = (uint64_t)width * (uint64_t)height * bytesPerPixel;
     uint64_t start = kTGAHeaderSize + (uint64_t)h[0];
@@ -154,12 +185,40 @@ bool Texture::ParseTGA(const unsigned char* bytes, size_t size, const char* name
     return true;
 }
 
-bool Texture::ReadSDLImage(const char* name)
+bool Texture::ReadSDLImage(const char* name, int maxSide)
 {
     FreePixels();
-    SDL_Surface* surface = IMG_Load(name);
+    std::vector<unsigned char> bytes;
+    if (!ReadPictureFile(name, &bytes))
+        return false;
+    return ParsePicture(bytes.data(), bytes.size(), name, maxSide);
+}
+
+bool Texture::ParsePicture(const unsigned char* bytes, size_t size, const char* name, int maxSide)
+{
+    FreePixels();
+    PictureCheck check;
+    if (!check.Check(bytes, size, name, maxSide))
+        return false;
+    if (check._format == PictureCheck::kTGA)
+        return ParseTGA(bytes, size, name, maxSide);
+    // The checked format picks the decoder: SDL_image never guesses from the content itself.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, (int)size);
+    if (rw == nullptr) {
+        std::fprintf(stderr, "%s: can't decode picture: %s\n", name, SDL_GetError());
+        return false;
+    }
+    SDL_Surface* surface =
+        check._format == PictureCheck::kPNG ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (surface == nullptr) {
         std::fprintf(stderr, "%s: can't decode picture: %s\n", name, IMG_GetError());
+        return false;
+    }
+    if (surface->w != check._width || surface->h != check._height) {
+        std::fprintf(stderr, "%s: picture decoded to %d x %d instead of %d x %d\n", name,
+                     surface->w, surface->h, check._width, check._height);
+        SDL_FreeSurface(surface);
         return false;
     }
     return TakeSurface(surface, name);

@@ -35,9 +35,15 @@ public:
 
     // Decoding without OpenGL. Each fills _data, _width, _height, _bpp on success and
     // prints why it refused (naming the file) on failure, leaving no pixels.
-    bool ReadTGA(const char* name);
-    bool ParseTGA(const unsigned char* bytes, size_t size, const char* name);
-    bool ReadSDLImage(const char* name);
+    // maxSide is the GL texture limit; no picture is larger than PictureCheck::kMaxSide anyway.
+    bool ReadTGA(const char* name, int maxSide = 0);
+    bool ParseTGA(const unsigned char* bytes, size_t size, const char* name, int maxSide = 0);
+    // Any other name: the content must pass PictureCheck before a decoder sees it
+    // (PNG and JPEG through SDL_image, TGA through the own reader).
+    bool ReadSDLImage(const char* name, int maxSide = 0);
+    bool ParsePicture(const unsigned char* bytes, size_t size, const char* name, int maxSide = 0);
+    // The whole file, refused (with a message) when missing, unreadable or beyond PictureCheck's limit.
+    static bool ReadPictureFile(const char* name, std::vector<unsigned char>* bytes);
     // Takes ownership of the surface and brings its pixels to packed R, G, B (, A) in place.
     bool TakeSurface(SDL_Surface* surface, const char* name);
 

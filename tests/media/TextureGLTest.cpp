@@ -113,11 +113,10 @@ TEST_F(TextureGL, ReaderChosenByLowerCaseEnding)
     Texture t, u, p;
     ASSERT_TRUE(t.Load(lower.c_str(), GL_LINEAR, GL_LINEAR, 0));
     EXPECT_EQ(nullptr, t._surface);
-    testing::internal::CaptureStderr();
-    bool upperLoaded = u.Load(upper.c_str(), GL_LINEAR, GL_LINEAR, 0);
-    testing::internal::GetCapturedStderr();
-    // Upper-case TGA goes to SDL_image, which decodes it into a surface or refuses it.
-    EXPECT_TRUE(!upperLoaded || u._surface != nullptr);
+    // Upper-case TGA goes through the content check, which hands a TGA to the own reader.
+    ASSERT_TRUE(u.Load(upper.c_str(), GL_LINEAR, GL_LINEAR, 0));
+    EXPECT_EQ(nullptr, u._surface);
+    EXPECT_EQ(2, u._width);
     ASSERT_TRUE(p.Load(png.c_str(), GL_LINEAR, GL_LINEAR, 0));
     EXPECT_NE(nullptr, p._surface);
     EXPECT_TRUE(glIsTexture(p._texID));

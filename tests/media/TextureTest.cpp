@@ -210,7 +210,7 @@ TEST(TextureSurface, RefusesPaletteSurfacesButKeepsThem)
     EXPECT_EQ(s, t._surface);  // freed by the texture
 }
 
-// Real files through SDL_image: a PNG whose rows SDL pads, a BMP stored B, G, R.
+// Real files through SDL_image: a PNG whose rows SDL pads; a BMP is refused.
 TEST(TextureSurface, DecodesPNGAndBMPFilesToPackedRGB)
 {
     std::string dir = MediaFixtures::MakeTempFolder();
@@ -235,7 +235,7 @@ TEST(TextureSurface, DecodesPNGAndBMPFilesToPackedRGB)
     EXPECT_EQ(32u, a._bpp);
     EXPECT_EQ(rgba, Data(a));
 
-    // SDL writes 24-bit BMPs B, G, R with rows padded to four bytes.
+    // A BMP is a format the game does not read: refused before any decoder, naming the file.
     const int order[4] = {0, 1, 2, -1};
     SDL_Surface* s = MakeSurface(3, 2, 3, 0, 1, 2, -1);
     ASSERT_NE(nullptr, s);
@@ -245,8 +245,10 @@ TEST(TextureSurface, DecodesPNGAndBMPFilesToPackedRGB)
     ASSERT_EQ(0, SDL_SaveBMP(s, bmp.c_str()));
     SDL_FreeSurface(s);
     Texture b;
-    ASSERT_TRUE(b.ReadSDLImage(bmp.c_str()));
-    EXPECT_EQ(rgb, Data(b));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(b.ReadSDLImage(bmp.c_str()));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(bmp + ": not a PNG"));
+    EXPECT_EQ(nullptr, b._data);
 
     Texture bad;
     std::string none = dir + "/none.png";
