@@ -1,5 +1,6 @@
 #include "fileio/KeyPreferences.h"
 
+#include "fileio/PreferenceRanges.h"
 #include "fileio/PreferencesFolder.h"
 
 #include <cctype>
@@ -140,9 +141,16 @@ bool KeyPreferences::Load(const char* fileName)
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
         text.append(block, got);
     std::fclose(file);
+    size_t first = _pairs.size();
     int skipped = ParseEntries(text.data(), text.size(), _pairs);
     if (skipped > 0)
         std::fprintf(stderr, "Error: %i lineas no validas ignoradas en el archivo %s\n", skipped, _path.c_str());
+    // A hand-edited value outside what its chooser offers is taken as the nearest one it does.
+    for (size_t i = first; i < _pairs.size(); ++i) {
+        int was = _pairs[i].value;
+        if (PreferenceRanges::Clamp(_pairs[i].key, _pairs[i].value))
+            std::printf("corrected key:%s value:%i (was %i)\n", _pairs[i].key, _pairs[i].value, was);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "media/CFont.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -90,7 +91,8 @@ bool CFont::Load(const char* name, int spacing)
     bool read = ReadWholeFile(file, &text);
     std::fclose(file);
     Metrics* metrics = new Metrics;
-    if (!read || !ParseMetrics(text.c_str(), _metricsFile, metrics)) {
+    if (!read || !ParseMetrics(text.c_str(), _metricsFile, metrics)
+        || !FitsTexture(*metrics, _texture->_width, _texture->_height, _metricsFile)) {
         if (!read)
             std::fprintf(stderr, "Can't open %s\n", _metricsFile);
         _numChars = 0;
@@ -157,6 +159,10 @@ bool CFont::ParseMetrics(const char* text, const char* fileName, Metrics* metric
         return false;
     }
     p += used;
+    if (charHeight < 1 || charHeight > kMaxCoordinate) {
+        std::fprintf(stderr, "%s: glyph height %d (1 to %d allowed)\n", fileName, charHeight, kMaxCoordinate);
+        return false;
+    }
     metrics->numChars = numChars;
     metrics->charHeight = charHeight;
 
@@ -174,10 +180,49 @@ bool CFont::ParseMetrics(const char* text, const char* fileName, Metrics* metric
         used = 0;
         if (std::sscanf(p, " %i %i %i %i %i%n", &r.cod, &r.y, &r.x, &r.wdt, &r.padding, &used) != 5)
             break;
+        // Beyond any texture: refused here, so that no later sum of them can overflow.
+        const int values[4] = {r.y, r.x, r.wdt, r.padding};
+        for (int v : values) {
+            if (v < -kMaxCoordinate || v > kMaxCoordinate) {
+                std::fprintf(stderr, "%s: glyph row %d holds %d (at most %d either way)\n", fileName, i, v,
+                             kMaxCoordinate);
+                return false;
+            }
+        }
         metrics->rows[i] = r;
         p += used;
     }
     return true;
+}
+
+bool CFont::FitsTexture(const Metrics& metrics, int width, int height, const char* fileName)
+{
+    long long h = metrics.charHeight;
+    if (h < 1 || h > height) {
+        std::fprintf(stderr, "%s: glyph height %lld does not fit the %d x %d font picture\n", fileName, h, width,
+                     height);
+        return false;
+    }
+    int count = metrics.numChars < kMaxChars ? metrics.numChars : kMaxChars;
+    for (int i = 1; i <= count; i++) {
+        const GlyphRow& r = metrics.rows[i];
+        long long x = r.x, y = r.y, w = r.wdt, pad = r.padding;
+        // x counts from 1; an empty glyph (a row that was not there) may sit at 0.
+        bool inside = y >= 0 && y + h <= height && w >= 0 && x >= (w > 0 ? 1 : 0) && x - 1 + w <= width
+                      && pad >= -width && pad <= width;
+        if (!inside) {
+            std::fprintf(stderr, "%s: glyph %d (code %d) at x %lld, y %lld, %lld wide lies outside the %d x %d font picture\n",
+                         fileName, i, 32 + i, x, y, w, width, height);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Within the int range whatever the metrics hold.
+static int Saturate(long long v)
+{
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : (int)v);
 }
 
 void CFont::SetAdvances(const Metrics& metrics)
@@ -189,9 +234,9 @@ void CFont::SetAdvances(const Metrics& metrics)
     if (_numChars > kMaxChars)
         _numChars = kMaxChars;
     _charHeight = metrics.charHeight;
-    long sum = 0;
+    long long sum = 0;
     for (int i = 1; i <= _numChars; i++) {
-        _charWidth[i] = metrics.rows[i].wdt + metrics.rows[i].padding;
+        _charWidth[i] = Saturate((long long)metrics.rows[i].wdt + metrics.rows[i].padding);
         sum += _charWidth[i];
     }
     // The space is a little narrower than the letter a; without an a, than the average glyph.
@@ -209,34 +254,46 @@ int CFont::TextWidth(const char* text) const
 {
     if (text == nullptr)
         return 0;
-    int width = 0;
+    long long width = 0;
     int count = 0;
     for (const unsigned char* p = (const unsigned char*)text; *p != 0; p++) {
         if (!HasGlyph(*p))
             continue;
-        width += _charWidth[*p - 32] + _spacing;
+        width += (long long)_charWidth[*p - 32] + _spacing;
+        // Far beyond any screen already; stop before the sum itself could overflow.
+        if (width > INT_MAX || width < INT_MIN)
+            break;
         count++;
     }
     if (count > 0)
         width -= _spacing;
-    return width;
+    return Saturate(width);
+}
+
+// A float shift truncated toward zero, kept inside the int range before it is converted.
+static long long ShiftOf(float v)
+{
+    if (!(v > -2.0e9f && v < 2.0e9f))
+        return v > 0.0f ? INT_MAX : (v < 0.0f ? INT_MIN : 0);
+    return (long long)(int)v;
 }
 
 void CFont::JustifiedOrigin(int hAlign, int vAlign, int x, int y, const char* text, int* outX,
                             int* outY) const
 {
     float w = (float)TextWidth(text);
+    long long left = x, top = y;
     if (hAlign == 1)
-        x -= (int)(w * _scaleX * 0.5f);
+        left -= ShiftOf(w * _scaleX * 0.5f);
     else if (hAlign == 2)
-        x -= (int)(w * _scaleX);
+        left -= ShiftOf(w * _scaleX);
     float h = (float)_charHeight;
     if (vAlign == 1)
-        y -= (int)(h * _scaleY * 0.5f);
+        top -= ShiftOf(h * _scaleY * 0.5f);
     else if (vAlign == 2)
-        y -= (int)(h * _scaleY);
-    *outX = x;
-    *outY = y;
+        top -= ShiftOf(h * _scaleY);
+    *outX = Saturate(left);
+    *outY = Saturate(top);
 }
 
 void CFont::PrintText(int x, int y, const char* format, ...)

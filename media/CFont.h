@@ -9,6 +9,8 @@
 class CFont {
 public:
     static constexpr int kMaxChars = 224;
+    // No texture the game accepts is larger, so no glyph coordinate or size may be either.
+    static constexpr int kMaxCoordinate = 4096;
 
     // One glyph row of the metrics file.
     struct GlyphRow {
@@ -55,6 +57,9 @@ public:
     // Metrics and layout without OpenGL.
     // Parses a metrics file's text; prints why (naming the file) and returns false when refused.
     static bool ParseMetrics(const char* text, const char* fileName, Metrics* metrics);
+    // Whether every glyph of the metrics lies inside a picture of width x height; prints
+    // which one does not (naming the file) and returns false otherwise.
+    static bool FitsTexture(const Metrics& metrics, int width, int height, const char* fileName);
     // Fills _numChars, _charHeight and the advance table from parsed metrics.
     void SetAdvances(const Metrics& metrics);
     // True for a byte that has a glyph in this font (32 ... 32 + _numChars).

@@ -18,6 +18,11 @@ Music::~Music()
 
 int Music::MixerVolume(float v)
 {
+    // The mixer knows 0 ... 128; anything beyond (or not a number) must not reach the conversion.
+    if (!(v > 0.0f))
+        return 0;
+    if (v > 1.0f)
+        return 128;
     return (int)(v * 128.0f);
 }
 

@@ -24,7 +24,7 @@ public:
     void SetVolume(float v);
     void PlayWithVolume(float v);
 
-    // Mixer volume of v in 0 ... 1: (int)(v x 128).
+    // Mixer volume of v in 0 ... 1: (int)(v x 128); below 0 gives 0, above 1 gives 128.
     static int MixerVolume(float v);
     // Whether the audio device is open.
     static bool MixerOpen();

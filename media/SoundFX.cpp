@@ -22,8 +22,7 @@ SoundFX::~SoundFX()
 
 int SoundFX::MixerVolume(float v)
 {
-    float scaled = v * _globalVolume;
-    return (int)(scaled * 128.0f);
+    return Music::MixerVolume(v * _globalVolume);
 }
 
 void SoundFX::Load(const char* fileName, int channel)

@@ -65,6 +65,25 @@ TEST_F(GamePreferences, FirstRunSeedsTheDefaults)
     EXPECT_NE(0, access(_file.c_str(), F_OK));
 }
 
+TEST_F(GamePreferences, HostileValuesReachTheOptionsInRange)
+{
+    WritePrefs("resolution = 2147483647\ndisplay = -2147483648\nsky = -1\nterraindetail = 0x7fffffff\n"
+               "fog = 017777777777\nfpsdisplay = 2\nmusic = -2147483648\nsoundfx = 2147483647\n"
+               "invertaxis = -7\ndifficulty = 2147483647\ncurrentscore = -5\ntopscore = 77\n");
+    Game game;
+    testing::internal::CaptureStdout();
+    game.LoadPreferences();
+    testing::internal::GetCapturedStdout();
+    const GameOptions& o = game._options;
+    // The resolution waits for the mode list, which clamps it.
+    const int expected[12] = {2147483647, 0, 0, 1, 1, 1, 0, 3, 0, 2, 0, 77};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(expected[i], Fields(o)[i]) << "field " << i;
+    // What the level makes of them stays small: at most three times the extra enemies, a real volume.
+    EXPECT_EQ(3, o.difficulty + 1);
+    EXPECT_FLOAT_EQ(0.75f, (3 - o.music) * 0.25f);
+}
+
 TEST_F(GamePreferences, StoredValuesFlagsAndMissingKeys)
 {
     WritePrefs("resolution = 3\ndisplay = 2\nsky = 5\nterraindetail = 2\nmusic = 1\nsoundfx = 3\n"
@@ -73,12 +92,18 @@ TEST_F(GamePreferences, StoredValuesFlagsAndMissingKeys)
     testing::internal::CaptureStdout();
     game.LoadPreferences();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ("archivo " + _file + " NO vacio\nmodified key:currentscore value:0\n", out);
+    // Values beyond what their choosers offer are corrected as they are read.
+    EXPECT_EQ("archivo " + _file + " NO vacio\n"
+              "corrected key:display value:1 (was 2)\n"
+              "corrected key:sky value:1 (was 5)\n"
+              "corrected key:terraindetail value:1 (was 2)\n"
+              "modified key:currentscore value:0\n",
+              out);
     const GameOptions& o = game._options;
     EXPECT_EQ(3, o.resolution);
     EXPECT_EQ(1, o.display);
     EXPECT_EQ(1, o.sky);
-    EXPECT_EQ(2, o.terrainDetail);
+    EXPECT_EQ(1, o.terrainDetail);
     EXPECT_EQ(1, o.fog);        // missing: -1, a flag then reads 1
     EXPECT_EQ(1, o.fpsDisplay); // missing
     EXPECT_EQ(1, o.music);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -146,24 +147,62 @@ TEST_F(PreferencesFixture, MissingFileThenSaveAndReadBack)
     EXPECT_EQ(-1, again.GetValueForKey("music"));
 }
 
+TEST_F(PreferencesFixture, ValuesOutsideTheirChooserAreCorrectedWhenRead)
+{
+    struct Case {
+        const char* line;
+        int value;       // as read
+        bool corrected;  // said on standard output
+    } cases[] = {
+        {"difficulty = 2147483647", 2, true},  {"difficulty = -2147483648", 0, true},
+        {"difficulty = 2", 2, false},          {"difficulty = 0", 0, false},
+        {"music = -1", 0, true},               {"music = 0x7fffffff", 3, true},
+        {"music = 3", 3, false},               {"soundfx = 4", 3, true},
+        {"soundfx = 03", 3, false},            {"sky = 1", 1, false},
+        {"sky = 2", 1, true},                  {"fog = -1", 0, true},
+        {"display = 99", 1, true},             {"fpsdisplay = -99", 0, true},
+        {"invertaxis = 1", 1, false},          {"terraindetail = 7", 1, true},
+        // Keys without a chooser of fixed size keep what the player wrote.
+        {"resolution = 2147483647", 2147483647, false}, {"topscore = -3", -3, false},
+        {"keys = 12345", 12345, false},         {"unknown = -9", -9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(PreferencesFolder::MakeFolders(_folder.c_str()));
+        WriteFile(_file, std::string(c.line) + "\n");
+        KeyPreferences prefs;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(prefs.Load("Brelix3.pref"));
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string key(c.line, std::strchr(c.line, ' '));
+        EXPECT_EQ(c.value, prefs.GetValueForKey(key.c_str()));
+        std::string said = "corrected key:" + key + " value:" + std::to_string(c.value);
+        EXPECT_EQ(c.corrected, out.find(said) != std::string::npos) << out;
+        // The correction is what a save writes back; an untouched value is saved as it was.
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(key + " = " + std::to_string(c.value) + "\n", ReadFile(_file));
+    }
+}
+
 TEST_F(PreferencesFixture, DuplicatesUseTheLastAndAreWrittenBack)
 {
+    // Keys without a chooser range, so that every value is kept as written.
     ASSERT_TRUE(PreferencesFolder::MakeFolders(_folder.c_str()));
-    WriteFile(_file, "sky = 1\nfog = 010\nsky = 2\n");
+    WriteFile(_file, "topscore = 1\nkeys = 010\ntopscore = 2\n");
     KeyPreferences prefs;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(prefs.Load("Brelix3.pref"));
-    EXPECT_EQ(2, prefs.GetIndexForKey("sky"));
-    EXPECT_EQ(2, prefs.GetValueForKey("sky"));
-    EXPECT_EQ(8, prefs.GetValueForKey("fog"));
-    prefs.SetValueForKey("sky", 5);
+    EXPECT_EQ(2, prefs.GetIndexForKey("topscore"));
+    EXPECT_EQ(2, prefs.GetValueForKey("topscore"));
+    EXPECT_EQ(8, prefs.GetValueForKey("keys"));
+    prefs.SetValueForKey("topscore", 5);
     prefs.SetValueForKey("music", 2);
     EXPECT_EQ("archivo " + _file + " NO vacio\n"
-              "modified key:sky value:5\n"
+              "modified key:topscore value:5\n"
               "new key:music value:2\n",
               testing::internal::GetCapturedStdout());
     ASSERT_TRUE(prefs.Save());
-    EXPECT_EQ("sky = 1\nfog = 8\nsky = 5\nmusic = 2\n", ReadFile(_file));
+    EXPECT_EQ("topscore = 1\nkeys = 8\ntopscore = 5\nmusic = 2\n", ReadFile(_file));
 }
 
 TEST_F(PreferencesFixture, OverlongKeyIsSkippedWithAMessage)

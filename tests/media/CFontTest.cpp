@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "media/CFont.h"
@@ -81,6 +82,98 @@ TEST_F(FontMetrics, RefusesGlyphCountsOutsideItsTable)
     CFont::Metrics m;
     EXPECT_TRUE(CFont::ParseMetrics(MediaFixtures::FontMetrics(224, 8, 4, 0).c_str(), "ok.dat", &m));
     EXPECT_EQ(224, m.numChars);
+}
+
+TEST_F(FontMetrics, RefusesSizesBeyondAnyTexture)
+{
+    const std::string head = "chars = 2\nchar_height = 8\ncod y x wdt padding\n=== = = === =======\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"height 0", "chars = 2\nchar_height = 0\n"},
+        {"negative height", "chars = 2\nchar_height = -8\n"},
+        {"height near the int limit", "chars = 2\nchar_height = 2147483647\n"},
+        {"width near the int limit", head + "33 0 1 2147483647 0\n"},
+        {"padding near the int limit", head + "33 0 1 4 2147483647\n34 0 1 4 2147483647\n"},
+        {"x near the int minimum", head + "33 0 -2147483648 4 0\n"},
+        {"y beyond any texture", head + "33 0 1 4 0\n34 4097 1 4 0\n"},
+        {"hexadecimal giant", head + "33 0 0x7fffffff 4 0\n"},
+    };
+    for (const Case& c : cases) {
+        CFont::Metrics m;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(CFont::ParseMetrics(c.text.c_str(), "fonts/huge.dat", &m)) << c.what;
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, message.find("fonts/huge.dat")) << c.what;
+    }
+}
+
+TEST(FontPicture, GlyphsMustLieInsideIt)
+{
+    // Rows as "y x wdt padding" on a 64 x 32 picture with glyphs 8 high.
+    struct Case {
+        const char* what;
+        const char* rows;
+        bool fits;
+    } cases[] = {
+        {"inside", "0 1 10 2  24 55 10 -3", true},
+        {"touching the far corner", "24 1 64 0  0 1 1 64", true},
+        {"missing row (empty glyph at 0)", "0 1 10 2  0 0 0 0", true},
+        {"one pixel past the right edge", "0 56 10 0", false},
+        {"one row past the bottom", "25 1 10 0", false},
+        {"above the top", "-1 1 10 0", false},
+        {"left of the first column", "0 0 10 0", false},
+        {"negative width", "0 10 -5 0", false},
+        {"padding wider than the picture", "0 1 10 65", false},
+        {"padding backwards beyond it", "0 1 10 -65", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = "chars = 2\nchar_height = 8\ncod y x wdt padding\n=== = = === =======\n";
+        int y[2] = {0, 0}, x[2] = {0, 0}, w[2] = {0, 0}, pad[2] = {0, 0};
+        int n = std::sscanf(c.rows, "%d %d %d %d %d %d %d %d", &y[0], &x[0], &w[0], &pad[0], &y[1], &x[1], &w[1],
+                            &pad[1]);
+        for (int i = 0; i < n / 4; ++i)
+            text += std::to_string(33 + i) + " " + std::to_string(y[i]) + " " + std::to_string(x[i]) + " " +
+                    std::to_string(w[i]) + " " + std::to_string(pad[i]) + "\n";
+        CFont::Metrics m;
+        ASSERT_TRUE(CFont::ParseMetrics(text.c_str(), "fonts/f.dat", &m)) << c.what;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.fits, CFont::FitsTexture(m, 64, 32, "fonts/f.dat")) << c.what;
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(!c.fits, message.find("fonts/f.dat") != std::string::npos) << c.what << ": " << message;
+    }
+    CFont::Metrics tall;
+    ASSERT_TRUE(CFont::ParseMetrics("chars = 1\nchar_height = 33\n", "fonts/f.dat", &tall));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(CFont::FitsTexture(tall, 64, 32, "fonts/f.dat"));
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(FontMetrics, WidthsOfHugeTextsAndScalesStayInRange)
+{
+    Use(MediaFixtures::FontMetrics(94, 24, 14, 1, 10, 2), -11);
+    CFont::Metrics wide = _metrics;
+    for (int i = 1; i <= wide.numChars; ++i) {
+        wide.rows[i].wdt = CFont::kMaxCoordinate;
+        wide.rows[i].padding = CFont::kMaxCoordinate;
+    }
+    _font->SetAdvances(wide);
+    _font->_spacing = 0;
+    std::string text(600000, 'W');
+    EXPECT_EQ(2147483647, _font->TextWidth(text.c_str()));
+    int x = 0, y = 0;
+    _font->_scaleX = 1.0e30f;
+    _font->_scaleY = -1.0e30f;
+    _font->JustifiedOrigin(2, 2, 400, 300, text.c_str(), &x, &y);
+    EXPECT_EQ(400 - 2147483647, x);
+    EXPECT_EQ(2147483647, y);
+    // A hand-made table beyond every file's limit still sums without overflow.
+    CFont::Metrics giant = wide;
+    giant.rows[1].wdt = 2147483647;
+    giant.rows[1].padding = 2147483647;
+    _font->SetAdvances(giant);
+    EXPECT_EQ(2147483647, _font->_charWidth[1]);
 }
 
 TEST_F(FontMetrics, MissingRowsAreEmptyGlyphs)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,10 @@ TEST(MixerVolume, TruncatesTowardZero)
         {1.0f, 0.5f, 64, 64},  {1.0f, 0.999f, 127, 127}, {1.0f, 1.0f, 128, 128},
         {1.0f, 0.0f, 0, 0},    {0.25f, 1.0f, 128, 32},   {0.25f, 0.1f, 12, 3},
         {0.0f, 1.0f, 128, 0},  {0.5f, 0.3f, 38, 19},
+        // Outside 0 ... 1 (a hostile volume choice): the mixer's own limits, never an overflowing conversion.
+        {1.0f, 1.75f, 128, 128}, {1.0f, -0.25f, 0, 0},  {1.0f, 3.0e9f, 128, 128},
+        {1.0f, -3.0e9f, 0, 0},   {4.0f, 0.5f, 64, 128}, {1.0f, std::nanf(""), 0, 0},
+        {1.0f, INFINITY, 128, 128},
     };
     for (const Case& c : cases) {
         SoundFX::_globalVolume = c.global;

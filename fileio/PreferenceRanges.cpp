@@ -1,0 +1,34 @@
+#include "fileio/PreferenceRanges.h"
+
+#include <cstring>
+
+// Chooser indices: flags have two entries, the volumes four, the difficulty three.
+const PreferenceRanges::Range PreferenceRanges::kRanges[] = {
+    {"display", 0, 1},       {"sky", 0, 1},       {"terraindetail", 0, 1}, {"fog", 0, 1},
+    {"fpsdisplay", 0, 1},    {"music", 0, 3},     {"soundfx", 0, 3},       {"invertaxis", 0, 1},
+    {"difficulty", 0, 2},
+};
+const int PreferenceRanges::kRangeCount = sizeof(kRanges) / sizeof(kRanges[0]);
+
+const PreferenceRanges::Range* PreferenceRanges::Find(const char* key)
+{
+    if (key == nullptr)
+        return nullptr;
+    for (int i = 0; i < kRangeCount; ++i) {
+        if (std::strcmp(kRanges[i].key, key) == 0)
+            return &kRanges[i];
+    }
+    return nullptr;
+}
+
+bool PreferenceRanges::Clamp(const char* key, int& value)
+{
+    const Range* range = Find(key);
+    if (range == nullptr)
+        return false;
+    int clamped = value < range->lowest ? range->lowest : (value > range->highest ? range->highest : value);
+    if (clamped == value)
+        return false;
+    value = clamped;
+    return true;
+}
