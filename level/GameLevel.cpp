@@ -16,6 +16,7 @@
 #include "core/SwapInterval.h"
 #include "fileio/FileParser.h"
 #include "level/EnemyAI.h"
+#include "level/LevelFile.h"
 #include "level/PowerUpItem.h"
 #include "level/Shield.h"
 #include "level/Weapon.h"
@@ -161,76 +162,48 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
         return false;
     }
 
-    char data[256] = "", texture[256] = "", detailTexture[256] = "";
-    bool showDetail = false, displayList = false;
-    int size = 0, height = 0, detailLevel = 1;
-    _parser->BeginGroup("terrain");
-    _parser->ReadStringProperty("data", data);
-    _parser->ReadStringProperty("texture", texture);
-    _parser->ReadStringProperty("detail_texture", detailTexture);
-    _parser->ReadBoolProperty("show_detail", showDetail);
-    _parser->ReadIntProperty("size", size);
-    _parser->ReadIntProperty("height", height);
-    _parser->ReadIntProperty("detail_level", detailLevel);
-    _parser->ReadBoolProperty("display_list", displayList);
-    _parser->EndGroup();
-    _useDisplayLists = displayList;
-    _terrain = new Terrain(data, texture, detailTexture, (float)size, (float)height, detailLevel);
+    LevelFile file;
+    file.Read(*_parser);
+    delete _parser;
+    _parser = nullptr;
+
+    _useDisplayLists = file._displayList;
+    _terrain = new Terrain(file._heightMap, file._texture, file._detailTexture, (float)file._size,
+                           (float)file._height, file._detailLevel);
     _terrain->SetCenterPos(0.0f, 0.0f, -180.0f);
-    _terrain->_showDetail = showDetail;
+    _terrain->_showDetail = file._showDetail;
     _terrain->_drawUnderside = true;
     if (_useDisplayLists)
         _terrain->MakeList();
 
-    _parser->BeginGroup("skybox");
-    _parser->ReadStringProperty("data", data);
-    _parser->EndGroup();
-    _skyBox = new SkyBox(data, 2000.0f);
+    _skyBox = new SkyBox(file._skyBox, 2000.0f);
     _skyBox->MakeList();
 
-    bool showFog = false;
-    _parser->BeginGroup("fog");
-    _parser->ReadBoolProperty("show", showFog);
-    _parser->ReadFloatProperty("density", _fogDensity);
-    _parser->ReadFloatProperty("color_r", _fogColor[0]);
-    _parser->ReadFloatProperty("color_g", _fogColor[1]);
-    _parser->ReadFloatProperty("color_b", _fogColor[2]);
-    _parser->EndGroup();
-    _showFog = showFog;
+    _showFog = file._showFog;
+    _fogDensity = file._fogDensity;
+    for (int i = 0; i < 3; ++i)
+        _fogColor[i] = file._fogColor[i];
 
-    bool loadMusic = false, playMusic = false;
-    _parser->BeginGroup("music");
-    _parser->ReadBoolProperty("load", loadMusic);
-    _parser->ReadBoolProperty("play", playMusic);
-    _parser->ReadStringProperty("data", data);
-    _parser->EndGroup();
     _music = nullptr;
-    if (loadMusic) {
-        _music = new Music(data);
-        if (playMusic)
+    if (file._loadMusic) {
+        _music = new Music(file._music);
+        if (file._playMusic)
             _music->Play();
     }
 
-    if (!ReadModelGroup("models", _models, kMaxModels, _numModels, false)
-        || !ReadModelGroup("weapons", _weaponModels, kMaxWeaponModels, _numWeaponModels, true)) {
-        delete _parser;
-        _parser = nullptr;
+    if (!BuildModels("models", file._models, _models, kMaxModels, _numModels, false)
+        || !BuildModels("weapons", file._weapons, _weaponModels, kMaxWeaponModels, _numWeaponModels, true))
         return false;
-    }
 
     _time = new GlobalTime;
     _realTime = new GlobalTime;
     _camera = new Camera(_time);
     _camera->SetScreen(_screen);
 
-    if (!ReadEnemies()) {
-        delete _parser;
-        _parser = nullptr;
+    if (!BuildEnemies(file))
         return false;
-    }
 
-    int extra = 0;
-    _parser->ReadIntProperty("extra_enemies", extra);
+    int extra = file._extraEnemies;
     // Cut before multiplying: a huge count would overflow and come out as none.
     if (extra > kMaxEnemies)
         extra = kMaxEnemies;
@@ -243,9 +216,6 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
         AddEnemy(_models[0], _weaponModels[0]);
         _enemies[_numEnemies - 1]->SetXYPos(CVector2(0, 0).MutatedBy(CVector2(2000, 2000)));
     }
-
-    delete _parser;
-    _parser = nullptr;
 
     _numTargets = _numEnemies + 12;
     _targets = new CollisionChecker*[_numTargets];
@@ -295,23 +265,18 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
     return true;
 }
 
-bool GameLevel::ReadModelGroup(const char* group, MD2Model** models, int capacity, int& count, bool emptyIsNone)
+bool GameLevel::BuildModels(const char* group, const std::vector<LevelFile::Model>& entries, MD2Model** models,
+                            int capacity, int& count, bool emptyIsNone)
 {
-    char data[256], texture[256];
     count = 0;
-    _parser->BeginGroup(group);
-    while (_parser->ReadInnerGroup()) {
-        data[0] = texture[0] = '\0';
-        _parser->ReadStringProperty("data", data);
-        _parser->ReadStringProperty("texture", texture);
-        _parser->EndInnerGroup();
+    for (const LevelFile::Model& entry : entries) {
         if (count == capacity) {
             std::fprintf(stderr, "Error en el archivo de nivel %s:\n  more than %i entries in \"%s\"\n", _levelFile,
                          capacity, group);
             return false;
         }
         // A weapon without a model file is drawn without a weapon.
-        models[count++] = data[0] || !emptyIsNone ? new MD2Model(data, texture) : nullptr;
+        models[count++] = entry._data[0] || !emptyIsNone ? new MD2Model(entry._data, entry._texture) : nullptr;
     }
     return true;
 }
@@ -325,16 +290,12 @@ void GameLevel::ReportBadReference(int enemyNumber, int model, int weapon)
         std::fprintf(stderr, "  Definicion de enemy%02i: model%02i no existe\n", enemyNumber, model);
 }
 
-bool GameLevel::ReadEnemies()
+bool GameLevel::BuildEnemies(const LevelFile& file)
 {
     _numEnemies = 0;
-    _parser->BeginGroup("enemies");
-    while (_parser->ReadInnerGroup()) {
-        int model = 0, weapon = 0;
-        _parser->ReadObjectProperty("model", model);
-        _parser->ReadObjectProperty("weapon", weapon);
-        if (model < 1 || model > _numModels || weapon < 1 || weapon > _numWeaponModels) {
-            ReportBadReference(_numEnemies + 1, model, weapon);
+    for (const LevelFile::Enemy& enemy : file._enemies) {
+        if (enemy._model < 1 || enemy._model > _numModels || enemy._weapon < 1 || enemy._weapon > _numWeaponModels) {
+            ReportBadReference(_numEnemies + 1, enemy._model, enemy._weapon);
             return false;
         }
         if (_numEnemies == kMaxEnemies) {
@@ -342,12 +303,8 @@ bool GameLevel::ReadEnemies()
                          kMaxEnemies);
             return false;
         }
-        AddEnemy(_models[model - 1], _weaponModels[weapon - 1]);
-        float x = 0, z = 0;
-        _parser->ReadFloatProperty("x_pos", x);
-        _parser->ReadFloatProperty("y_pos", z);
-        _parser->EndInnerGroup();
-        _enemies[_numEnemies - 1]->SetXYPos(CVector2(x, z));
+        AddEnemy(_models[enemy._model - 1], _weaponModels[enemy._weapon - 1]);
+        _enemies[_numEnemies - 1]->SetXYPos(CVector2(enemy._x, enemy._z));
     }
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <SDL.h>
+#include <vector>
 
 #include "core/GlobalTime.h"
 #include "level/GameOptions.h"
+#include "level/LevelFile.h"
 #include "level/Player.h"
 #include "media/Texture.h"
 #include "world/Frustum.h"
@@ -30,9 +32,9 @@ class GameLevel {
 public:
     typedef ::GameOptions GameOptions;
 
-    static const int kMaxModels = 10;
-    static const int kMaxWeaponModels = 20;
-    static const int kMaxEnemies = 2000;
+    static const int kMaxModels = LevelFile::kMaxModels;
+    static const int kMaxWeaponModels = LevelFile::kMaxWeaponModels;
+    static const int kMaxEnemies = LevelFile::kMaxEnemies;
     static const int kNumPowerUps = 20;
     static const int kNumGenerators = 10;
 
@@ -147,8 +149,9 @@ private:
     void Resume();
     void ApplyFogState();
     void Resize(int width, int height);
-    bool ReadModelGroup(const char* group, MD2Model** models, int capacity, int& count, bool emptyIsNone);
-    bool ReadEnemies();
+    bool BuildModels(const char* group, const std::vector<LevelFile::Model>& entries, MD2Model** models, int capacity,
+                     int& count, bool emptyIsNone);
+    bool BuildEnemies(const LevelFile& file);
     void AddEnemy(MD2Model* model, MD2Model* weaponModel);
     void BuildShields();
     void ReportBadReference(int enemyNumber, int model, int weapon);

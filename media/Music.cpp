@@ -42,6 +42,17 @@ static bool FileExists(const char* fileName)
     return true;
 }
 
+bool Music::Loadable(const char* fileName)
+{
+    if (!MixerOpen())
+        return FileExists(fileName);
+    Mix_Music* music = Mix_LoadMUS(fileName);
+    if (music == nullptr)
+        return false;
+    Mix_FreeMusic(music);
+    return true;
+}
+
 void Music::Load(const char* fileName, int loops)
 {
     if (fileName == nullptr)

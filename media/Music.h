@@ -26,6 +26,8 @@ public:
 
     // Mixer volume of v in 0 ... 1: (int)(v x 128); below 0 gives 0, above 1 gives 128.
     static int MixerVolume(float v);
+    // Whether Load would take the file: decoded when the audio device is open, else present.
+    static bool Loadable(const char* fileName);
     // Whether the audio device is open.
     static bool MixerOpen();
 

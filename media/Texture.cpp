@@ -59,8 +59,7 @@ bool Texture::Load(const char* name, int minFilter, int magFilter, int scaleDown
     }
     FreePixels();
 
-    size_t len = std::strlen(name);
-    if (len >= 3 && std::strcmp(name + len - 3, "tga") == 0)
+    if (IsTGAName(name))
         return LoadTGA(name, minFilter, magFilter);
     return LoadSDLImage(name, minFilter, magFilter);
 }
@@ -71,6 +70,18 @@ static int GLMaxSide()
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
     return side;
+}
+
+bool Texture::IsTGAName(const char* name)
+{
+    size_t len = std::strlen(name);
+    return len >= 3 && std::strcmp(name + len - 3, "tga") == 0;
+}
+
+bool Texture::Read(const char* name)
+{
+    FreePixels();
+    return IsTGAName(name) ? ReadTGA(name) : ReadSDLImage(name);
 }
 
 bool Texture::LoadTGA(const char* name, int, int)

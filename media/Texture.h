@@ -35,6 +35,11 @@ public:
 
     // Decoding without OpenGL. Each fills _data, _width, _height, _bpp on success and
     // prints why it refused (naming the file) on failure, leaving no pixels.
+    // The pixels of a picture as Load would decode them (chosen by the name, checked by
+    // PictureCheck), without OpenGL.
+    bool Read(const char* name);
+    // Load's choice: names ending in lower-case "tga" go to the own TGA reader.
+    static bool IsTGAName(const char* name);
     // maxSide is the GL texture limit; no picture is larger than PictureCheck::kMaxSide anyway.
     bool ReadTGA(const char* name, int maxSide = 0);
     bool ParseTGA(const unsigned char* bytes, size_t size, const char* name, int maxSide = 0);

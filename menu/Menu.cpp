@@ -199,7 +199,7 @@ int Menu::ReadKind()
     // The kind line's key is "kind": the "text" match stops at once and the whole line
     // (key, equals sign, quote and word) lands in the buffer.
     char buffer[256] = "";
-    _parser->ReadStringProperty("text", buffer);
+    _parser->ReadStringPropertyAs("text", "kind", buffer);
     if (strstr(buffer, "ACTION"))
         return kKindAction;
     if (strstr(buffer, "SUBMENU"))
@@ -208,6 +208,7 @@ int Menu::ReadKind()
         return kKindBack;
     if (strstr(buffer, "CHOOSE"))
         return kKindChoose;
+    _parser->Complain("kind = \"ACTION\", \"SUBMENU\", \"BACK\" or \"CHOOSE\"", "a kind the menu does not know");
     fprintf(stderr, "Error en el archivo %s: kind = '%s' es un tipo de menu desconocido!\n", _fileName, buffer);
     return kKindUnknown;
 }

@@ -96,6 +96,16 @@ void MD2Model::Clear()
 
 bool MD2Model::Load(const char* modelPath, const char* skinPath)
 {
+    if (!ReadFile(modelPath))
+        return false;
+    delete _skin;
+    _skin = new Texture;
+    _skin->Load(skinPath, GL_LINEAR, GL_LINEAR, 0);
+    return true;
+}
+
+bool MD2Model::ReadFile(const char* modelPath)
+{
     _file = std::fopen(modelPath, "rb");
     if (!_file) {
         std::fprintf(stderr, "No se puede abrir el archivo %s\n", modelPath);
@@ -119,13 +129,7 @@ bool MD2Model::Load(const char* modelPath, const char* skinPath)
         std::fprintf(stderr, "Invalid MD2 file: %s! (read error)\n", modelPath);
         return false;
     }
-    if (!Parse(bytes.data(), bytes.size(), modelPath))
-        return false;
-
-    delete _skin;
-    _skin = new Texture;
-    _skin->Load(skinPath, GL_LINEAR, GL_LINEAR, 0);
-    return true;
+    return Parse(bytes.data(), bytes.size(), modelPath);
 }
 
 bool MD2Model::Parse(const unsigned char* data, size_t size, const char* name)

@@ -88,6 +88,8 @@ public:
     ~MD2Model();
 
     bool Load(const char* modelPath, const char* skinPath);
+    // The model file alone, no skin and no OpenGL: read and Parse.
+    bool ReadFile(const char* modelPath);
     // The file's bytes to model data, no OpenGL: header checks, then ReadMD2Data.
     // A refused file prints one message naming `name` and leaves the model empty.
     bool Parse(const unsigned char* data, size_t size, const char* name);

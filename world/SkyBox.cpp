@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-static const char* const kFaceSuffix[6] = {
+const char* const SkyBox::kFaceSuffix[6] = {
     "Front.jpg", "Back.jpg", "Left.jpg", "Right.jpg", "Top.jpg", "Bottom.jpg",
 };
 

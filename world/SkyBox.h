@@ -8,6 +8,8 @@
 class SkyBox {
 public:
     enum { kFront = 0, kBack, kLeft, kRight, kTop, kBottom };
+    // What each face's picture adds to the base name, in the order above.
+    static const char* const kFaceSuffix[6];
 
     Texture _textures[6];
     char _baseName[64];

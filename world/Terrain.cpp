@@ -66,12 +66,8 @@ void Terrain::FreeHeightMap()
     _invMapSize = 0.0f;
 }
 
-void Terrain::Load(const char* dataFile, const char* textureFile, const char* detailTextureFile,
-                   float size, float height, int detailLevel)
+bool Terrain::ReadHeightMap(const char* dataFile)
 {
-    _showDetail = false;
-    _list = glGenLists(1);
-    _detailLevel = detailLevel;
     _fileName[0] = '\0';
     bool nameFits = dataFile && std::strlen(dataFile) < sizeof(_fileName);
     if (nameFits) {
@@ -82,6 +78,16 @@ void Terrain::Load(const char* dataFile, const char* textureFile, const char* de
         std::fprintf(stderr, "No se puede abrir el archivo %s\n", dataFile ? dataFile : "(null)");
         FreeHeightMap();
     }
+    return _heights != nullptr;
+}
+
+void Terrain::Load(const char* dataFile, const char* textureFile, const char* detailTextureFile,
+                   float size, float height, int detailLevel)
+{
+    _showDetail = false;
+    _list = glGenLists(1);
+    _detailLevel = detailLevel;
+    ReadHeightMap(dataFile);
 
     delete _texture;
     _texture = new Texture();

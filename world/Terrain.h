@@ -38,6 +38,9 @@ public:
     void Load(const char* dataFile, const char* textureFile, const char* detailTextureFile,
               float size, float height, int detailLevel);
     void LoadRawHeightMap();
+    // The height map alone (no GL): the file name kept, the file read; false (with a
+    // message naming it) when refused.
+    bool ReadHeightMap(const char* dataFile);
     // Takes a copy of a height-map file held in memory; `name` is used in messages.
     // On refusal prints why and leaves the terrain empty.
     bool ParseHeightMap(const unsigned char* bytes, size_t length, const char* name);

@@ -130,12 +130,70 @@ const ReadCase kCases[] = {
 
 TEST(FileParser, ReadsPropertiesByTheMatchingRules)
 {
-    for (const ReadCase& c : kCases) {
+    // Noting mismatches (as the checker does) changes nothing of what is read.
+    std::vector<FileParser::Mismatch> mismatches;
+    for (bool noting : {false, true}) {
+        FileParser::_gMismatches = noting ? &mismatches : nullptr;
+        for (const ReadCase& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (noting ? ", noting mismatches" : ""));
+            MemoryParser memory(c.text);
+            ASSERT_NE(memory._parser._file, nullptr);
+            EXPECT_EQ(c.expected, ReadOne(memory._parser, c));
+            EXPECT_EQ(c.rest, memory.Rest());
+        }
+    }
+    FileParser::_gMismatches = nullptr;
+    EXPECT_FALSE(mismatches.empty());
+}
+
+// Each case: its text, read after a clean line and a blank one, and the first
+// mismatch's line and reason (line 0: none noted).
+TEST(FileParser, NotesTheFirstMismatchOfALine)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        Kind kind;
+        const char* key;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"clean string", "name = \"x\"\n", kString, "name", 0, ""},
+        {"clean number", "size = 12\n", kInt, "size", 0, ""},
+        {"flag OFF is clean", "show = \"OFF\"\n", kBool, "show", 0, ""},
+        {"another key", "other = \"x\"\n", kString, "name", 3, "another name"},
+        {"no equals sign", "name \"x\"\n", kString, "name", 3, "no = after"},
+        {"no quotes", "name = x\n", kString, "name", 3, "not in double quotes"},
+        {"no closing quote", "name = \"x\n", kString, "name", 3, "does not end with \""},
+        {"no line feed at the end", "name = \"x\"", kString, "name", 3, "no line feed"},
+        {"cut string", "name = \"" + kLong300 + "\"\n", kString, "name", 3, "longer than 252"},
+        {"end of file", "", kInt, "size", 3, "the file ends here"},
+        {"no number", "size = big\n", kInt, "size", 3, "no number"},
+        {"octal 8", "model = model08\n", kObjectSelf, "model", 3, "leading 0 is octal"},
+        {"text after a number", "size = 12px\n", kInt, "size", 3, "text after the number"},
+        {"float with a suffix", "density = 0.5f\n", kFloat, "density", 3, "text after the number"},
+        {"flag other than YES or NO", "show = \"TRUE\"\n", kBool, "show", 3, "reads as NO"},
+        {"list without brace", "values = \"a\"}\n", kList, "values", 3, "does not start with {"},
+        {"list without closing brace", "values = {\"a\"\n", kList, "values", 3, "does not end with }"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryParser memory(c.text);
-        ASSERT_NE(memory._parser._file, nullptr);
-        EXPECT_EQ(c.expected, ReadOne(memory._parser, c));
-        EXPECT_EQ(c.rest, memory.Rest());
+        std::vector<FileParser::Mismatch> mismatches;
+        FileParser::_gMismatches = &mismatches;
+        MemoryParser memory("first = 1\n\n" + c.text);
+        int first = 0;
+        memory._parser.ReadIntProperty("first", first);
+        ReadCase read = {c.name, c.text, c.kind, c.key, "", "", ""};
+        ReadOne(memory._parser, read);
+        FileParser::_gMismatches = nullptr;
+        EXPECT_EQ(1, first);
+        if (c.line == 0) {
+            EXPECT_TRUE(mismatches.empty()) << mismatches[0]._reason;
+            continue;
+        }
+        ASSERT_FALSE(mismatches.empty());
+        EXPECT_EQ(c.line, mismatches[0]._line);
+        EXPECT_NE(std::string::npos, mismatches[0]._reason.find(c.reason)) << mismatches[0]._reason;
     }
 }
 
@@ -197,6 +255,12 @@ std::string ReadMenu(const std::string& text)
 TEST(FileParser, ReadsSequencesOfGroups)
 {
     EXPECT_EQ("First:101,199,[\"x\",\"y\"];Second:7,;", ReadMenu(kMenu));
+    // A well-formed text is read without a single note.
+    std::vector<FileParser::Mismatch> mismatches;
+    FileParser::_gMismatches = &mismatches;
+    EXPECT_EQ("First:101,199,[\"x\",\"y\"];Second:7,;", ReadMenu(kMenu));
+    FileParser::_gMismatches = nullptr;
+    EXPECT_TRUE(mismatches.empty()) << mismatches[0]._line << ": " << mismatches[0]._reason;
 }
 
 TEST(FileParser, TrailingBlankLinesEndTheSequenceLikeTheEndOfFile)

@@ -1,0 +1,258 @@
+#include "FileCheck.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "fileio/PreferenceRanges.h"
+#include "media/Music.h"
+#include "media/Texture.h"
+#include "menu/Menu.h"
+#include "menu/MenuItemChoose.h"
+#include "menu/MenuScreen.h"
+#include "models/MD2Model.h"
+#include "world/SkyBox.h"
+#include "world/Terrain.h"
+
+namespace {
+
+bool IsFile(const std::string& path, long* size = nullptr)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (size)
+        *size = (long)st.st_size;
+    return true;
+}
+
+// Runs a loader with its standard output (its traces) dropped and its standard error
+// caught: what the loader says when it refuses a file is the reason given.
+std::string Quietly(const std::function<bool()>& load, bool* ok)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FILE* caught = std::tmpfile();
+    int null = open("/dev/null", O_WRONLY);
+    int out = dup(1), err = dup(2);
+    if (!caught || null < 0 || out < 0 || err < 0) {
+        *ok = load();
+        return "";
+    }
+    dup2(null, 1);
+    dup2(fileno(caught), 2);
+    *ok = load();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+    close(null);
+    std::string text;
+    std::rewind(caught);
+    int c;
+    while ((c = std::fgetc(caught)) != EOF && text.size() < 2000)
+        text += c == '\n' ? ' ' : (char)c;
+    std::fclose(caught);
+    while (!text.empty() && text[text.size() - 1] == ' ')
+        text.erase(text.size() - 1);
+    return text;
+}
+
+std::string Refused(const std::string& path, const std::string& message)
+{
+    return path + ": the game refuses it" + (message.empty() ? "" : " (" + message + ")");
+}
+
+}  // namespace
+
+FileCheck::FileCheck() : _audio(false)
+{
+    // Music is decoded as the game does it, on a mixer that plays nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A short buffer: the device's thread is stopped again without a long wait.
+    if (SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16MSB, 2, 256) == 0)
+        _audio = true;
+}
+
+FileCheck::~FileCheck()
+{
+    if (_audio)
+        Mix_CloseAudio();
+    SDL_Quit();
+}
+
+std::string FileCheck::Describe(const Problem& problem)
+{
+    if (problem._line > 0)
+        return problem._file + ":" + std::to_string(problem._line) + ": " + problem._text;
+    return problem._file + ": " + problem._text;
+}
+
+void FileCheck::Add(const std::string& file, int line, const std::string& text)
+{
+    Problem problem = {file, line, text};
+    _problems.push_back(problem);
+}
+
+void FileCheck::AddMismatches(const std::vector<FileParser::Mismatch>& mismatches)
+{
+    for (const FileParser::Mismatch& m : mismatches)
+        Add(m._file, m._line, "expected " + m._expected + ", found \"" + m._found + "\": " + m._reason);
+}
+
+bool FileCheck::Check(const char* path)
+{
+    FILE* file = std::fopen(path, "r");
+    if (!file) {
+        Add(path, 0, "cannot be opened");
+        return false;
+    }
+    char first[256] = "";
+    int c;
+    while ((c = std::fgetc(file)) != EOF && std::strchr(" \t\r\n", c))
+        ;
+    if (c != EOF)
+        std::ungetc(c, file);
+    if (!std::fgets(first, sizeof first, file))
+        first[0] = '\0';
+    std::fclose(file);
+    first[std::strcspn(first, "\r\n")] = '\0';
+    return std::strcmp(first, "terrain") == 0 ? CheckLevel(path) : CheckMenu(path);
+}
+
+bool FileCheck::CheckLevel(const char* path)
+{
+    size_t before = _problems.size();
+    std::vector<FileParser::Mismatch> mismatches;
+    FileParser parser;
+    bool opened = false;
+    Quietly([&] { return parser.Load(path); }, &opened);
+    if (!opened) {
+        Add(path, 0, "cannot be opened");
+        return false;
+    }
+    LevelFile level;
+    FileParser::_gMismatches = &mismatches;
+    level.Read(parser);
+    FileParser::_gMismatches = nullptr;
+    AddMismatches(mismatches);
+    // A line out of shape names no file worth looking for.
+    std::set<int> broken;
+    for (const FileParser::Mismatch& m : mismatches)
+        broken.insert(m._line);
+    for (const LevelFile::Reference& reference : level._references) {
+        if (!broken.count(reference._line))
+            CheckReference(path, reference, level);
+    }
+    return _problems.size() == before;
+}
+
+void FileCheck::CheckPicture(const std::string& file, int line, const std::string& path)
+{
+    if (!IsFile(path)) {
+        Add(file, line, path + ": no such file");
+        return;
+    }
+    Texture picture;
+    bool ok = false;
+    std::string message = Quietly([&] { return picture.Read(path.c_str()); }, &ok);
+    if (!ok)
+        Add(file, line, Refused(path, message));
+}
+
+void FileCheck::CheckReference(const std::string& file, const LevelFile::Reference& reference, const LevelFile& level)
+{
+    const std::string& path = reference._path;
+    int line = reference._line;
+    if (path.empty()) {
+        Add(file, line, "names no file");
+        return;
+    }
+    if (reference._kind == LevelFile::kSkyBox) {
+        for (const char* suffix : SkyBox::kFaceSuffix)
+            CheckPicture(file, line, path + suffix);
+        return;
+    }
+    if (reference._kind == LevelFile::kPicture) {
+        CheckPicture(file, line, path);
+        return;
+    }
+    long size = 0;
+    if (!IsFile(path, &size)) {
+        Add(file, line, path + ": no such file");
+        return;
+    }
+    bool ok = false;
+    std::string message;
+    if (reference._kind == LevelFile::kHeightMap) {
+        Terrain terrain;
+        message = Quietly([&] { return terrain.ReadHeightMap(path.c_str()); }, &ok);
+        if (ok) {
+            long side = terrain._mapSize;
+            int k = level._detailLevel;
+            if (side * side != size)
+                Add(file, line, path + ": " + std::to_string(size) + " bytes are not a square of samples (" +
+                                    std::to_string(side) + " x " + std::to_string(side) + " would be " +
+                                    std::to_string(side * side) + ")");
+            else if (k >= 1 && (side - 1) % (2 * k) != 0)
+                Add(file, line, path + ": a side of " + std::to_string(side) + " samples does not suit detail_level " +
+                                    std::to_string(k) + " (the side less one must be a multiple of " +
+                                    std::to_string(2 * k) + ")");
+        }
+    } else if (reference._kind == LevelFile::kModel) {
+        MD2Model model;
+        message = Quietly([&] { return model.ReadFile(path.c_str()); }, &ok);
+    } else if (reference._kind == LevelFile::kMusic) {
+        message = Quietly([&] { return Music::Loadable(path.c_str()); }, &ok);
+        if (!ok && message.empty())
+            message = Mix_GetError();
+    }
+    if (!ok)
+        Add(file, line, Refused(path, message));
+}
+
+bool FileCheck::CheckMenu(const char* path)
+{
+    size_t before = _problems.size();
+    std::vector<FileParser::Mismatch> mismatches;
+    Menu menu;
+    bool ok = false;
+    FileParser::_gMismatches = &mismatches;
+    std::string message = Quietly([&] { return menu.ReadMenuFile(path); }, &ok);
+    FileParser::_gMismatches = nullptr;
+    AddMismatches(mismatches);
+    if (!ok) {
+        Add(path, 0, "the game refuses the menu" + (message.empty() ? "" : " (" + message + ")"));
+        return false;
+    }
+    // A chooser offers the values its preference may hold: as many, neither more nor fewer.
+    for (MenuScreen* screen : menu._screens) {
+        for (MenuItem* item : screen->_items) {
+            MenuItemChoose* choose = dynamic_cast<MenuItemChoose*>(item);
+            if (!choose)
+                continue;
+            const PreferenceRanges::Range* range = PreferenceRanges::Find(choose->_key);
+            std::string name = std::string("the chooser \"") + choose->_text + "\" (key " + choose->_key + ")";
+            if (range == nullptr) {
+                if (std::strcmp(choose->_key, "resolution") != 0)
+                    Add(path, 0, name + ": the game reads no preference of that name");
+                continue;
+            }
+            int wanted = range->highest - range->lowest + 1;
+            if (choose->_valueCount != wanted)
+                Add(path, 0, name + " offers " + std::to_string(choose->_valueCount) + " values, the game knows " +
+                                 std::to_string(wanted));
+        }
+    }
+    return _problems.size() == before;
+}
