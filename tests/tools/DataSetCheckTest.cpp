@@ -144,6 +144,12 @@ TEST_F(Checker, BrokenCopiesAreToldAtTheirLine)
              Replace(l, "data/terrain/valleydetail.jpg", dir + "/text.jpg");
          },
          "text.jpg", "text.jpg: the game refuses it"},
+        {"a GIF where a picture is named (the game takes PNG, JPEG and TGA)", "data/level1.txt",
+         [](L& l, const std::string& dir) {
+             std::ofstream(dir + "/sky.jpg", std::ios::binary) << std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+             Replace(l, "data/models/trooper/skin.jpg", dir + "/sky.jpg");
+         },
+         "sky.jpg", "sky.jpg: the game refuses it"},
         {"a model that is none", "data/level1.txt",
          [](L& l, const std::string& dir) {
              std::ofstream(dir + "/tris.md2") << "IDP2 but nothing else";
