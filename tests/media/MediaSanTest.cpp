@@ -76,6 +76,44 @@ TEST(MediaSan, FontMetricsCutsAndCountsStayInBounds)
     testing::internal::GetCapturedStderr();
 }
 
+// Metrics at the int limits never overflow: refused when parsed, summed safely when
+// handed over directly, and texts and scales of any size give widths and corners in range.
+TEST(MediaSan, FontMetricsAtTheIntLimitsDoNotOverflow)
+{
+    testing::internal::CaptureStderr();
+    const char* rows[] = {"33 0 1 2147483647 2147483647", "33 -2147483648 -2147483648 -2147483648 -2147483648",
+                          "33 2147483647 2147483647 1 1", "33 0 1 4096 4096"};
+    CFont font("", -11);
+    for (const char* row : rows) {
+        std::string text = std::string("chars = 65\nchar_height = 4096\n") + row + "\n";
+        CFont::Metrics m;
+        if (CFont::ParseMetrics(text.c_str(), "limits.dat", &m)) {
+            font.SetAdvances(m);
+            CFont::FitsTexture(m, 1, 1, "limits.dat");
+        }
+    }
+    CFont::Metrics giant{};
+    giant.numChars = CFont::kMaxChars;
+    giant.charHeight = 2147483647;
+    for (int i = 1; i <= CFont::kMaxChars; ++i) {
+        giant.rows[i].wdt = i % 2 ? 2147483647 : -2147483647 - 1;
+        giant.rows[i].padding = giant.rows[i].wdt;
+        giant.rows[i].x = giant.rows[i].y = giant.rows[i].wdt;
+    }
+    EXPECT_FALSE(CFont::FitsTexture(giant, 4096, 4096, "giant.dat"));
+    font.SetAdvances(giant);
+    std::string text(70000, '!');
+    text += std::string(70000, '"');
+    for (float scale : {1.0f, -1.0e38f, 1.0e38f, 0.0f}) {
+        font._scaleX = font._scaleY = scale;
+        int x = 0, y = 0;
+        for (int align = 0; align < 3; ++align)
+            font.JustifiedOrigin(align, align, 2147483647, -2147483647 - 1, text.c_str(), &x, &y);
+        font.TextWidth(text.c_str());
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 // Packing padded rows and reordering channels stays inside the surface's memory.
 TEST(MediaSan, SurfacePackingStaysInBounds)
 {
