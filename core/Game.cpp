@@ -138,8 +138,10 @@ bool Game::LoadLevel(const char* levelFile)
     DeleteLevel();
     std::printf("Loading level %s\n", levelFile);
     _level = new GameLevel();
-    if (_level->Load(levelFile, _screen, &_options))
+    if (_level->Load(levelFile, _screen, &_options)) {
+        std::printf("Level %s ready\n", levelFile);
         return true;
+    }
     std::fprintf(stderr, "The level %s cannot be played; back to the menu\n", levelFile);
     DeleteLevel();
     return false;

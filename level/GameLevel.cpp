@@ -9,6 +9,7 @@
 #include "core/CVector3.h"
 #include "core/BufferSwap.h"
 #include "core/EventSource.h"
+#include "core/HeldKeys.h"
 #include "core/InputState.h"
 #include "core/Random.h"
 #include "core/Screen.h"
@@ -420,12 +421,14 @@ void GameLevel::MainLoop()
     glEnable(GL_DEPTH_TEST);
     ApplyFogState();
     _time->Reset();
+    HeldKeys::NewState(_keys);
 
     while (!_quit) {
         while (EventSource::Poll(&event))
             HandleEvent(event);
         Render();
     }
+    HeldKeys::NewState(_keys);
     SDL_WM_GrabInput(SDL_GRAB_OFF);
 }
 
@@ -484,6 +487,7 @@ void GameLevel::Pause()
     _orbitYawSpeed = 0.01f;
     _orbitDistance = -200.0f;
     _running = 0;
+    HeldKeys::NewState(_keys);
 }
 
 void GameLevel::Resume()
@@ -499,6 +503,7 @@ void GameLevel::Resume()
     // the ship, inside the central shield; the fly-by ends at the next frame instead.
     if (_introRunning)
         _introTimeLeft = -1.0f;
+    HeldKeys::NewState(_keys);
 }
 
 void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
@@ -594,7 +599,7 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
 void GameLevel::UpdateIntroFlyBy()
 {
     float d = _time->_delta;
-    if (_introTimeLeft >= 0.0f && !_keys[SDLK_ESCAPE]) {
+    if (_introTimeLeft >= 0.0f && !HeldKeys::Held(_keys, SDLK_ESCAPE)) {
         _introTimeLeft -= d;
         _orbitPitch += d * 0.04f;
         if (_introTimeLeft > 4000.0f) {
@@ -616,6 +621,8 @@ void GameLevel::UpdateIntroFlyBy()
     SDL_WarpMouse((Uint16)(_screen->_width / 2), (Uint16)(_screen->_height / 2));
     _camera->SetPosition(250.0f, 3000.0f, 250.0f);
     _camera->SetViewByMouse();
+    HeldKeys::NewState(_keys);
+    std::printf("Fly-by over\n");
 }
 
 void GameLevel::CalculateFPS()
@@ -780,8 +787,11 @@ void GameLevel::UpdatePlayerControl()
         float y;
         if (_landing) {
             y = (p.y * 19.0f + h) / 20.0f;
-            if (p.y - y > -1.0f && p.y - y < 1.0f)
+            if (p.y - y > -1.0f && p.y - y < 1.0f) {
                 _landing = 0;
+                HeldKeys::NewState(_keys);
+                std::printf("Landed\n");
+            }
         } else if (d < 80.0f) {
             float k = d * 0.01f;
             y = p.y * (1.0f - k) + h * k;

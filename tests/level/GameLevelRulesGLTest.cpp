@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "core/EventSource.h"
+#include "core/HeldKeys.h"
 #include "core/InputState.h"
 #include "core/Screen.h"
 #include "level/EnemyAI.h"
@@ -40,6 +43,7 @@ protected:
     {
         ASSERT_TRUE(_stage._ready);
         GLWindow::ResetState();
+        HeldKeys::Forget();
         InputState::_getRelativeMouseState = NoMouse;
         InputState::_getMouseState = NoMouse;
         std::memset(_keyState, 0, sizeof(_keyState));
@@ -71,6 +75,8 @@ protected:
     {
         delete _level;
         InputState::UseSDL();
+        EventSource::UseSDL();
+        HeldKeys::Forget();
         EnemyAI::_numKills = 0;
         Shield::_numDestroyed = 0;
     }
@@ -288,6 +294,121 @@ TEST_F(LevelRules, HoldingEscapeEndsTheFlyBy)
     EXPECT_TRUE(_level->_playerControl);
     EXPECT_FLOAT_EQ(3000.0f, _level->_camera->_position.y);
     EXPECT_FLOAT_EQ(250.0f, _level->_camera->_position.x);
+}
+
+std::vector<SDL_Event> gEvents;
+
+int PollScript(SDL_Event* event)
+{
+    if (gEvents.empty())
+        return 0;
+    *event = gEvents.front();
+    gEvents.erase(gEvents.begin());
+    return 1;
+}
+
+// A key through the event poll and the key state array, as SDL delivers it: a press,
+// its repeats (a press again without a release) and the release.
+class HeldKeyRules : public LevelRules {
+protected:
+    void SetUp() override
+    {
+        LevelRules::SetUp();
+        EventSource::_pollEvent = PollScript;
+        Restart();
+    }
+
+    // The level as its loop starts it, no key down.
+    void Restart()
+    {
+        gEvents.clear();
+        HeldKeys::Forget();
+        std::memset(_keyState, 0, sizeof(_keyState));
+        _level->ResetPlayState();
+        _level->_camera->SetPosition(0.0f, 10000.0f, 0.0f);
+        _level->_time->Reset();
+    }
+
+    void Send(Uint8 type, SDLKey sym)
+    {
+        SDL_Event event = {};
+        event.type = event.key.type = type;
+        event.key.keysym.sym = sym;
+        gEvents.push_back(event);
+        _keyState[sym] = type == SDL_KEYDOWN;
+    }
+
+    // One frame: the events, then the fly-by and the player's control.
+    void Frame()
+    {
+        SDL_Event event;
+        while (EventSource::Poll(&event))
+            _level->HandleEvent(event);
+        _ticks.Advance(16);
+        _level->_time->Update();
+        if (_level->_introRunning)
+            _level->UpdateIntroFlyBy();
+        if (_level->_playerControl)
+            _level->UpdatePlayerControl();
+    }
+
+    void Frames(int n, SDLKey repeating)
+    {
+        for (int i = 0; i < n; ++i) {
+            Send(SDL_KEYDOWN, repeating);
+            Frame();
+        }
+    }
+};
+
+TEST_F(HeldKeyRules, EscapeHeldSinceTheFlyByOrTheLandingEndsTheLevelOnlyWhenPressedAgain)
+{
+    for (bool duringTheLanding : {false, true}) {
+        Restart();
+        testing::internal::CaptureStdout();
+        if (duringTheLanding) {
+            _level->_introTimeLeft = -1.0f;
+            Frame();
+        }
+        Frames(3, SDLK_ESCAPE);
+        EXPECT_FALSE(_level->_introRunning);
+        ASSERT_TRUE(_level->_landing);
+        while (_level->_landing)
+            Frames(1, SDLK_ESCAPE);
+        Frames(20, SDLK_ESCAPE);
+        EXPECT_FALSE(_level->_quit) << "first pressed during the landing: " << duringTheLanding;
+        Send(SDL_KEYUP, SDLK_ESCAPE);
+        Frames(1, SDLK_ESCAPE);
+        EXPECT_TRUE(_level->_quit);
+        EXPECT_EQ("Fly-by over\nLanded\n", testing::internal::GetCapturedStdout());
+    }
+}
+
+TEST_F(HeldKeyRules, EscapeHeldWhenTheLevelStartsSkipsTheFlyByOnlyWhenPressedAgain)
+{
+    _keyState[SDLK_ESCAPE] = 1;
+    HeldKeys::NewState(_keyState);  // as the loop does when it starts
+    Frames(30, SDLK_ESCAPE);
+    EXPECT_TRUE(_level->_introRunning);
+    Send(SDL_KEYUP, SDLK_ESCAPE);
+    Frame();
+    EXPECT_TRUE(_level->_introRunning);
+    testing::internal::CaptureStdout();
+    Frames(1, SDLK_ESCAPE);
+    EXPECT_FALSE(_level->_introRunning);
+    EXPECT_EQ("Fly-by over\n", testing::internal::GetCapturedStdout());
+}
+
+TEST_F(HeldKeyRules, PHeldPausesOnceAndResumesOnANewPress)
+{
+    _level->_introRunning = 0;
+    _level->_landing = 0;
+    _level->_playerControl = 1;
+    Frames(10, SDLK_p);
+    EXPECT_FALSE(_level->_running);
+    Send(SDL_KEYUP, SDLK_p);
+    Frames(10, SDLK_p);
+    EXPECT_TRUE(_level->_running);
 }
 
 TEST_F(LevelRules, F4CompletesTheLevelAfterTheFade)

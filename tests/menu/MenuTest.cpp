@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/EventSource.h"
+#include "core/HeldKeys.h"
 #include "core/GlobalTime.h"
 #include "core/Screen.h"
 #include "fileio/KeyPreferences.h"
@@ -288,6 +289,7 @@ protected:
     {
         MenuFileTest::SetUp();
         gEvents.clear();
+        HeldKeys::Forget();
         EventSource::_pollEvent = PollScript;
         _display._width = 800;
         _display._height = 600;
@@ -307,6 +309,7 @@ protected:
     void TearDown() override
     {
         EventSource::UseSDL();
+        HeldKeys::Forget();
         MenuItem::_time = nullptr;
         MenuFileTest::TearDown();
     }
@@ -400,6 +403,27 @@ TEST_F(MenuLoopTest, EscapeIsIgnoredOnTheFirstScreenAndGoesBackElsewhere)
     Key(SDLK_ESCAPE);
     EXPECT_EQ(0, _menu._currentScreen);
     EXPECT_EQ(301, _menu._actionID);
+}
+
+TEST_F(MenuLoopTest, AKeyHeldWhenALevelEndedChoosesOnlyWhenPressedAgain)
+{
+    Key(SDLK_RETURN);
+    EXPECT_EQ(101, _menu._actionID);
+    // Held through a level, which ended with the key down: its repeats do nothing.
+    HeldKeys::NewState(nullptr);
+    for (int i = 0; i < 3; ++i) {
+        Key(SDLK_RETURN);
+        EXPECT_EQ(0, _menu._actionID);
+    }
+    SDL_Event up = KeyDown(SDLK_RETURN);
+    up.type = up.key.type = SDL_KEYUP;
+    Frame(&up);
+    Key(SDLK_RETURN);
+    EXPECT_EQ(101, _menu._actionID);
+    // The menu's own repeats still step through the items.
+    Key(SDLK_DOWN);
+    Key(SDLK_DOWN);
+    EXPECT_EQ(2, Current()->_selected);
 }
 
 TEST_F(MenuLoopTest, CloseAndResizeInEveryPhase)

@@ -137,6 +137,48 @@ hold() {
   timeout 5 xdotool keyup "$1"
 }
 
+# key_down KEY / key_up KEY: a key held until released, for as long as the script likes.
+key_down() {
+  timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null
+  timeout 5 xdotool keydown "$1"
+}
+key_up() {
+  timeout 5 xdotool keyup "$1"
+}
+
+# hold_on SECONDS: the key pressed by key_down stays down that much longer, once the game
+# has shown that it runs with the key held (a player's hold, not a wait for the game).
+hold_on() {
+  sleep "$1"
+}
+
+# wait_title TITLE [SECONDS]: until the game's window has that title.
+wait_title() {
+  local title="" tries=$((${2:-20} * 10))
+  for _ in $(seq 1 "$tries"); do
+    title=$(timeout 5 xdotool getwindowname "$game_window" 2>/dev/null)
+    [ "$title" = "$1" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the window is titled \"$title\""
+  return 1
+}
+
+# level_running: the level that printed "Playing ..." takes events. Its loop titles the
+# window "Brelix" and answers a right click with " Brelix "; a click sent before the
+# loop began is dropped with its first event, so it is sent again until answered.
+level_running() {
+  wait_title "Brelix" 30 >/dev/null || { echo "the level did not title its window"; return 1; }
+  for _ in $(seq 1 30); do
+    timeout 5 xdotool mousemove --window "$game_window" 100 100 click 3
+    wait_title " Brelix " 2 >/dev/null && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+  done
+  echo "the level did not answer a right click"
+  return 1
+}
+
 # window_size: "WIDTHxHEIGHT" of the game's window.
 window_size() {
   timeout 5 xdotool getwindowgeometry "$game_window" 2>/dev/null | sed -n 's/ *Geometry: //p'

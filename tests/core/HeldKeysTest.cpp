@@ -1,0 +1,142 @@
+// Presses, SDL's repeats and releases across changes of state: which presses act.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/EventSource.h"
+#include "core/HeldKeys.h"
+
+namespace {
+
+SDL_Event KeyEvent(Uint8 type, SDLKey sym)
+{
+    SDL_Event event = {};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
+struct Case {
+    const char* name;
+    // d: press or repeat, u: release, n: the state changes (key state array as the
+    // events left it), q: the state changes with the key down in the array while its
+    // press still waits in the queue.
+    const char* steps;
+    // One letter per d: y acts, n dropped.
+    const char* acts;
+};
+
+const Case kCases[] = {
+    {"repeats act in the state of the press", "ddd", "yyy"},
+    {"repeats after a change are dropped", "dndd", "ynn"},
+    {"a new press after the release acts", "dnduddd", "ynyyy"},
+    {"a released key is not stale", "dundd", "yyy"},
+    {"a press still queued at the change counts as held", "qdud", "ny"},
+    {"two changes, one release", "dnnddud", "ynny"},
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeldKeysTable : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { HeldKeys::Forget(); }
+    void TearDown() override { HeldKeys::Forget(); }
+};
+
+TEST_P(HeldKeysTable, PressesThatAct)
+{
+    const Case& c = GetParam();
+    Uint8 keyState[SDLK_LAST];
+    std::memset(keyState, 0, sizeof(keyState));
+    std::string acts;
+    for (const char* s = c.steps; *s; ++s) {
+        switch (*s) {
+        case 'd':
+            keyState[SDLK_ESCAPE] = 1;
+            acts += HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE)) ? 'y' : 'n';
+            break;
+        case 'u':
+            keyState[SDLK_ESCAPE] = 0;
+            EXPECT_TRUE(HeldKeys::Observe(KeyEvent(SDL_KEYUP, SDLK_ESCAPE)));
+            break;
+        case 'q':
+            keyState[SDLK_ESCAPE] = 1;
+            HeldKeys::NewState(keyState);
+            break;
+        default:
+            HeldKeys::NewState(keyState);
+            break;
+        }
+    }
+    EXPECT_EQ(c.acts, acts);
+    // Other keys and other events are never held back.
+    EXPECT_TRUE(HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_RETURN)));
+    SDL_Event click = {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    EXPECT_TRUE(HeldKeys::Observe(click));
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& param)
+{
+    std::string name;
+    for (const char* s = param.param.name; *s; ++s)
+        name += std::isalnum((unsigned char)*s) ? *s : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, HeldKeysTable, ::testing::ValuesIn(kCases), CaseName);
+
+TEST(HeldKeys, HeldFollowsTheArrayAndStaleness)
+{
+    HeldKeys::Forget();
+    Uint8 keyState[SDLK_LAST];
+    std::memset(keyState, 0, sizeof(keyState));
+    EXPECT_FALSE(HeldKeys::Held(keyState, SDLK_ESCAPE));
+    keyState[SDLK_ESCAPE] = 1;
+    EXPECT_TRUE(HeldKeys::Held(keyState, SDLK_ESCAPE));
+    HeldKeys::NewState(keyState);
+    EXPECT_FALSE(HeldKeys::Held(keyState, SDLK_ESCAPE));
+    HeldKeys::Observe(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
+    HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    EXPECT_TRUE(HeldKeys::Held(keyState, SDLK_ESCAPE));
+    EXPECT_FALSE(HeldKeys::Held(nullptr, SDLK_ESCAPE));
+    HeldKeys::Forget();
+}
+
+std::vector<SDL_Event> gQueue;
+
+int PollQueue(SDL_Event* event)
+{
+    if (gQueue.empty())
+        return 0;
+    *event = gQueue.front();
+    gQueue.erase(gQueue.begin());
+    return 1;
+}
+
+TEST(HeldKeys, ThePollLeavesOutDroppedRepeats)
+{
+    HeldKeys::Forget();
+    HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    HeldKeys::NewState(nullptr);
+    gQueue = {KeyEvent(SDL_KEYDOWN, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_SPACE),
+              KeyEvent(SDL_KEYDOWN, SDLK_RETURN), KeyEvent(SDL_KEYDOWN, SDLK_SPACE)};
+    EventSource::_pollEvent = PollQueue;
+    SDL_Event event;
+    ASSERT_TRUE(EventSource::Poll(&event));
+    EXPECT_EQ(SDLK_RETURN, event.key.keysym.sym);
+    EXPECT_FALSE(EventSource::Poll(&event));
+    EXPECT_TRUE(gQueue.empty());
+    EventSource::UseSDL();
+    HeldKeys::Forget();
+}
+
+}  // namespace
