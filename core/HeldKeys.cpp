@@ -32,12 +32,12 @@ bool HeldKeys::Observe(const SDL_Event& event)
 
 void HeldKeys::NewState(const Uint8* keyState)
 {
-    // The array is SDL's own account (a press still waiting in the queue counts); without
-    // it, the events seen so far.
+    // Only presses already taken count: one still in the queue was made for the new
+    // state. A key the array shows released has its release still to come.
     for (int key = 0; key < SDLK_LAST; ++key) {
-        Uint8 held = keyState ? keyState[key] != 0 : _down[key];
-        _down[key] = held;
-        _stale[key] = held;
+        if (keyState && !keyState[key])
+            _down[key] = 0;
+        _stale[key] = _down[key];
     }
 }
 

@@ -13,8 +13,8 @@ public:
     // Keeps count of presses and releases; false for a repeat of a stale key, which
     // is then to be dropped.
     static bool Observe(const SDL_Event& event);
-    // The state changes: every key held now (by the key state array, or without one by
-    // the events seen) is stale.
+    // The state changes: every key whose press has been taken and which is still down
+    // (by the key state array, when given) is stale.
     static void NewState(const Uint8* keyState);
     // The key is down in the key state array and was pressed in the current state.
     static bool Held(const Uint8* keyState, SDLKey key);

@@ -24,8 +24,8 @@ SDL_Event KeyEvent(Uint8 type, SDLKey sym)
 struct Case {
     const char* name;
     // d: press or repeat, u: release, n: the state changes (key state array as the
-    // events left it), q: the state changes with the key down in the array while its
-    // press still waits in the queue.
+    // events left it), q: the key goes down in the array, its press still queued;
+    // r: the key goes up in the array, its release still queued.
     const char* steps;
     // One letter per d: y acts, n dropped.
     const char* acts;
@@ -36,7 +36,8 @@ const Case kCases[] = {
     {"repeats after a change are dropped", "dndd", "ynn"},
     {"a new press after the release acts", "dnduddd", "ynyyy"},
     {"a released key is not stale", "dundd", "yyy"},
-    {"a press still queued at the change counts as held", "qdud", "ny"},
+    {"a press still queued at the change acts", "qndd", "yy"},
+    {"a release the array shows before its event", "drnd", "yy"},
     {"two changes, one release", "dnnddud", "ynny"},
 };
 
@@ -69,7 +70,9 @@ TEST_P(HeldKeysTable, PressesThatAct)
             break;
         case 'q':
             keyState[SDLK_ESCAPE] = 1;
-            HeldKeys::NewState(keyState);
+            break;
+        case 'r':
+            keyState[SDLK_ESCAPE] = 0;
             break;
         default:
             HeldKeys::NewState(keyState);
@@ -102,6 +105,7 @@ TEST(HeldKeys, HeldFollowsTheArrayAndStaleness)
     EXPECT_FALSE(HeldKeys::Held(keyState, SDLK_ESCAPE));
     keyState[SDLK_ESCAPE] = 1;
     EXPECT_TRUE(HeldKeys::Held(keyState, SDLK_ESCAPE));
+    HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
     HeldKeys::NewState(keyState);
     EXPECT_FALSE(HeldKeys::Held(keyState, SDLK_ESCAPE));
     HeldKeys::Observe(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));

@@ -386,8 +386,11 @@ TEST_F(HeldKeyRules, EscapeHeldSinceTheFlyByOrTheLandingEndsTheLevelOnlyWhenPres
 
 TEST_F(HeldKeyRules, EscapeHeldWhenTheLevelStartsSkipsTheFlyByOnlyWhenPressedAgain)
 {
-    _keyState[SDLK_ESCAPE] = 1;
-    HeldKeys::NewState(_keyState);  // as the loop does when it starts
+    // Pressed in the menu, which took the press; the loop starts.
+    Send(SDL_KEYDOWN, SDLK_ESCAPE);
+    SDL_Event press;
+    EventSource::Poll(&press);
+    HeldKeys::NewState(_keyState);
     Frames(30, SDLK_ESCAPE);
     EXPECT_TRUE(_level->_introRunning);
     Send(SDL_KEYUP, SDLK_ESCAPE);
