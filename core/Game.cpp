@@ -3,6 +3,7 @@
 #include <SDL_opengl.h>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 
 #include "core/Screen.h"
 #include "fileio/KeyPreferences.h"
@@ -139,6 +140,9 @@ bool Game::LoadLevel(const char* levelFile)
     std::printf("Loading level %s\n", levelFile);
     _level = new GameLevel();
     if (_level->Load(levelFile, _screen, &_options)) {
+        // The levels before leave freed pages among the kept ones; the system gets them
+        // back, so that the menu costs the same after every game.
+        malloc_trim(0);
         std::printf("Level %s ready\n", levelFile);
         return true;
     }

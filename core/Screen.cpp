@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/GLContext.h"
 #include "core/QuitRequest.h"
 #include "core/SwapInterval.h"
 #include "media/CFont.h"
@@ -137,11 +138,24 @@ void Screen::Resize(int width, int height, bool fullScreen, int bpp)
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
     SwapInterval::RequestOnePerRefresh();
 
+    // An empty list made before the change tells whether the context outlived it.
+    GLuint probe = 0;
+    if (_surface) {
+        probe = glGenLists(1);
+        glNewList(probe, GL_COMPILE);
+        glEndList();
+    }
     _surface = SDL_SetVideoMode(_width, _height, _bpp, _videoFlags);
     if (!_surface) {
         std::fprintf(stderr, "Failed to create window : %s\n", SDL_GetError());
         SDL_Quit();
         std::exit(-1);
+    }
+    if (probe != 0) {
+        if (glIsList(probe))
+            glDeleteLists(probe, 1);
+        else
+            ++GLContext::_generation;
     }
 
     glViewport(0, 0, _width, _height);

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/GLContext.h"
+
 std::vector<CFont*> CFont::_gFont;
 
 CFont::CFont(const char* name, int spacing)
     : _index(-1), _numChars(0), _charHeight(0), _spacing(0), _scaleX(1.0f), _scaleY(1.0f),
-      _listBase(0), _screenWidth(800), _screenHeight(600), _hasAlpha(false), _texture(nullptr)
+      _listBase(0), _screenWidth(800), _screenHeight(600), _hasAlpha(false), _texture(nullptr),
+      _listContext(0)
 {
     std::memset(_charWidth, 0, sizeof(_charWidth));
     _textureFile[0] = '\0';
@@ -32,7 +35,7 @@ CFont::~CFont()
 
 void CFont::DeleteLists()
 {
-    if (_listBase != 0 && glIsList(_listBase))
+    if (_listBase != 0 && GLContext::Current(_listContext) && glIsList(_listBase))
         glDeleteLists(_listBase, _numChars + 1);
     _listBase = 0;
 }
@@ -79,8 +82,8 @@ bool CFont::Load(const char* name, int spacing)
         }
     }
 
-    // The lists of a lost context are gone with it; from here on there are none.
-    _listBase = 0;
+    // Lists still in the context are deleted; those of a lost context went with it.
+    DeleteLists();
 
     FILE* file = std::fopen(_metricsFile, "r");
     if (file == nullptr) {
@@ -102,6 +105,7 @@ bool CFont::Load(const char* name, int spacing)
     SetAdvances(*metrics);
 
     _listBase = glGenLists(_numChars + 1);
+    _listContext = GLContext::_generation;
     glBindTexture(GL_TEXTURE_2D, _texture->_texID);
     float w = (float)_texture->_width;
     float h = (float)_texture->_height;

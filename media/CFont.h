@@ -41,6 +41,7 @@ public:
     int _screenHeight;
     bool _hasAlpha;
     Texture* _texture;
+    int _listContext;       // GLContext generation of _listBase
 
     // Every loaded font, for ReloadAll; not owning.
     static std::vector<CFont*> _gFont;

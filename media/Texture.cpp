@@ -9,13 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/GLContext.h"
+
 std::vector<Texture*> Texture::_gTex;
 
 static const size_t kTGAHeaderSize = 18;
 
 Texture::Texture()
     : _index(-1), _bpp(0), _width(0), _height(0), _texID(0), _minFilter(GL_LINEAR),
-      _magFilter(GL_LINEAR), _scaleDown(0), _data(nullptr), _surface(nullptr)
+      _magFilter(GL_LINEAR), _scaleDown(0), _data(nullptr), _surface(nullptr), _context(0)
 {
     _name[0] = '\0';
 }
@@ -23,7 +25,7 @@ Texture::Texture()
 Texture::~Texture()
 {
     // A texture name of 0 is never a texture; checking first keeps context-free users safe.
-    if (_texID != 0 && glIsTexture(_texID))
+    if (_texID != 0 && GLContext::Current(_context) && glIsTexture(_texID))
         glDeleteTextures(1, &_texID);
     FreePixels();
     if (_index >= 0 && _index < (int)_gTex.size() && _gTex[_index] == this) {
@@ -326,13 +328,14 @@ bool Texture::TakeSurface(SDL_Surface* surface, const char* name)
 
 void Texture::BuildGLTexture()
 {
-    if (_texID != 0 && glIsTexture(_texID))
+    if (_texID != 0 && GLContext::Current(_context) && glIsTexture(_texID))
         glDeleteTextures(1, &_texID);
     _texID = 0;
     // Nothing to build from after a failed load: the texture stays unbound (name 0).
     if (_data == nullptr)
         return;
     glGenTextures(1, &_texID);
+    _context = GLContext::_generation;
     glBindTexture(GL_TEXTURE_2D, _texID);
     GLenum format = _bpp == 24 ? GL_RGB : GL_RGBA;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -395,8 +398,10 @@ void Texture::ReloadAll()
         Texture* t = _gTex[i];
         if (t == nullptr)
             continue;
-        // The old names went with the old context: nothing to delete.
-        t->_texID = 0;
+        // A kept context still holds the old name, which the rebuild deletes; a new one
+        // may have given it to another texture.
+        if (!GLContext::Current(t->_context))
+            t->_texID = 0;
         if (t->_data == nullptr)
             continue;
         t->Reload();

@@ -19,6 +19,7 @@ public:
     unsigned int _scaleDown;
     unsigned char* _data;
     SDL_Surface* _surface;  // set when the picture came through SDL_image; _data then points into it
+    int _context;           // GLContext generation of _texID
 
     // Every loaded texture, for ReloadAll; not owning.
     static std::vector<Texture*> _gTex;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/GLContext.h"
 #include "media/Texture.h"
 
 namespace {
@@ -40,7 +41,7 @@ void ReadVectors(const unsigned char* p, int count, CVector3* out)
 }  // namespace
 
 JIGModel::JIGModel()
-    : _skin(nullptr), _texCoords(nullptr), _faces(nullptr), _listFrame(-1), _displayList((GLuint)-1),
+    : _skin(nullptr), _texCoords(nullptr), _faces(nullptr), _listFrame(-1), _displayList((GLuint)-1), _listContext(0),
       _numFrames(0), _numVertices(0), _numNormals(0), _numTexCoords(0), _numFaces(0)
 {
     _baseName[0] = 0;
@@ -86,11 +87,12 @@ JIGModel::JIGModel(const char* baseName, float scale) : JIGModel()
     _skin->Load(jpgPath, GL_LINEAR, GL_LINEAR, 0);
     _listFrame = -1;
     _displayList = glGenLists(1);
+    _listContext = GLContext::_generation;
 }
 
 JIGModel::~JIGModel()
 {
-    if (_displayList != (GLuint)-1 && glIsList(_displayList))
+    if (_displayList != (GLuint)-1 && GLContext::Current(_listContext) && glIsList(_displayList))
         glDeleteLists(_displayList, 1);
     Clear();
     delete _skin;
@@ -241,9 +243,10 @@ void JIGModel::EmitFaces(const CVector3* vertices, const CVector3* normals) cons
 
 void JIGModel::MakeList(int frame)
 {
-    if (glIsList(_displayList))
+    if (_displayList != (GLuint)-1 && GLContext::Current(_listContext) && glIsList(_displayList))
         glDeleteLists(_displayList, 1);
     _displayList = glGenLists(1);
+    _listContext = GLContext::_generation;
     glNewList(_displayList, GL_COMPILE);
     // A frame the model lacks compiles to an empty list.
     if (frame >= 0 && frame < _numFrames) {
@@ -260,8 +263,7 @@ void JIGModel::MakeList(int frame)
 
 void JIGModel::RebuildList()
 {
-    // The old context took its lists with it.
-    _displayList = (GLuint)-1;
+    // A kept context still holds the old list, which MakeList deletes.
     if (_listFrame != -1)
         MakeList(_listFrame);
 }

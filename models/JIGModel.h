@@ -38,6 +38,7 @@ public:
     std::vector<KeyFrame> _keyFrames;
     int _listFrame;
     GLuint _displayList;
+    int _listContext;  // GLContext generation of _displayList
     int _numFrames;
     int _numVertices;
     int _numNormals;

@@ -249,9 +249,8 @@ TEST(JIGModelDraw, RebuildListRecompilesTheFrameItHeld)
     model.RebuildList();
     EXPECT_EQ(model._listFrame, 1);
     EXPECT_NE(model._displayList, (GLuint)-1);
-    // The context is the same here, so the old list is still alive and must be released.
-    EXPECT_TRUE(glIsList(old));
-    glDeleteLists(old, 1);
+    // The context is the same here: the old list went, unless its name came back.
+    EXPECT_TRUE(model._displayList == old || !glIsList(old));
     ExpectCorners(Feedback([&] { glCallList(model._displayList); }), ExpectedJIG(model, 1, 1, 0));
 }
 

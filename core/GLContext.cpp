@@ -1,0 +1,3 @@
+#include "core/GLContext.h"
+
+int GLContext::_generation = 0;
