@@ -142,6 +142,8 @@ bool Menu::ReadScreens()
             case kKindSubmenu: {
                 int target = 0;
                 _parser->ReadObjectProperty("submenu", "menu", target);
+                if (target < 1)
+                    _parser->Complain("submenu = menu<screen number from 1>", "no screen: the item acts as an action or back");
                 MenuItemSubmenu* submenu = new MenuItemSubmenu();
                 submenu->Init(id, label, 400, y, _font, target);
                 item = submenu;

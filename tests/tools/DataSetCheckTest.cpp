@@ -183,6 +183,8 @@ TEST_F(Checker, BrokenCopiesAreToldAtTheirLine)
          "BAKC", "a kind the menu does not know"},
         {"a kind written with another key", "data/menu.txt", [](L& l, const std::string&) { Replace(l, "kind = \"BACK\"", "knid = \"BACK\""); },
          "knid", "expected kind = \"...\""},
+        {"a submenu to no screen", "data/menu.txt", [](L& l, const std::string&) { Replace(l, "submenu = menu2", "submenu = menu0"); },
+         "menu0", "no screen"},
         {"a chooser with a value too few", "data/menu.txt",
          [](L& l, const std::string&) { Replace(l, "{\"Easy\",\"Normal\",\"Hard\"}", "{\"Easy\",\"Hard\"}"); }, "",
          "offers 2 values, the game knows 3"},
@@ -220,6 +222,9 @@ TEST_F(Checker, CommandLine)
     CheckRun none = Check("");
     EXPECT_EQ(2, none._status);
     EXPECT_NE(std::string::npos, none._out.find("usage: brelix-check FILE..."));
+    CheckRun folder = Check(_dir);
+    EXPECT_EQ(1, folder._status);
+    EXPECT_EQ(_dir + ": is no file\n", folder._out);
     CheckRun missing = Check(_dir + "/nothing.txt");
     EXPECT_EQ(1, missing._status);
     EXPECT_EQ(_dir + "/nothing.txt: cannot be opened\n", missing._out);

@@ -18,6 +18,7 @@
 
 #include "fileio/FileParser.h"
 #include "fileio/KeyPreferences.h"
+#include "level/LevelFile.h"
 #include "media/CFont.h"
 #include "media/Texture.h"
 #include "menu/Menu.h"
@@ -174,7 +175,7 @@ public:
 
 // --- level files ------------------------------------------------------------------------
 
-struct LevelFile {
+struct LevelData {
     std::string _heightMap, _texture, _detailTexture, _sky, _music;
     bool _showDetail = false, _displayList = false, _showFog = false, _loadMusic = false, _playMusic = false;
     int _size = 0, _height = 0, _detailLevel = 0;
@@ -188,66 +189,46 @@ struct LevelFile {
     int _extra = -1;
 };
 
-// Every key in the order the level loader asks for it.
-LevelFile ReadLevel(int number)
+// Read by the level's own key sequence; every line must read as the loader expects.
+LevelData ReadLevel(int number)
 {
-    LevelFile level;
+    LevelData level;
     std::string path = "data/level" + std::to_string(number) + ".txt";
-    CheckedParser p(path);
-    EXPECT_TRUE(p._ok) << path;
-    if (!p._ok)
+    std::vector<FileParser::Mismatch> mismatches;
+    FileParser parser;
+    EXPECT_TRUE(parser.Load(path.c_str())) << path;
+    if (!parser._file)
         return level;
-    p.Begin("terrain");
-    level._heightMap = p.String("data");
-    level._texture = p.String("texture");
-    level._detailTexture = p.String("detail_texture");
-    level._showDetail = p.Bool("show_detail");
-    level._size = p.Int("size");
-    level._height = p.Int("height");
-    level._detailLevel = p.Int("detail_level");
-    level._displayList = p.Bool("display_list");
-    p.End();
-    p.Begin("skybox");
-    level._sky = p.String("data");
-    p.End();
-    p.Begin("fog");
-    level._showFog = p.Bool("show");
-    level._density = p.Float("density");
-    level._fog[0] = p.Float("color_r");
-    level._fog[1] = p.Float("color_g");
-    level._fog[2] = p.Float("color_b");
-    p.End();
-    p.Begin("music");
-    level._loadMusic = p.Bool("load");
-    level._playMusic = p.Bool("play");
-    level._music = p.String("data");
-    p.End();
-    p.Begin("models");
-    while (p._parser.ReadInnerGroup()) {
-        std::string data = p.String("data");
-        std::string texture = p.String("texture");
-        p._parser.EndInnerGroup();
-        level._models.push_back({data, texture});
-    }
-    p.Begin("weapons");
-    while (p._parser.ReadInnerGroup()) {
-        std::string data = p.String("data");
-        std::string texture = p.String("texture");
-        p._parser.EndInnerGroup();
-        level._weapons.push_back({data, texture});
-    }
-    p.Begin("enemies");
-    while (p._parser.ReadInnerGroup()) {
-        LevelFile::Enemy e;
-        e._model = p.Object("model", "model");
-        e._weapon = p.Object("weapon", "weapon");
-        e._x = p.Float("x_pos");
-        e._z = p.Float("y_pos");
-        p._parser.EndInnerGroup();
-        level._enemies.push_back(e);
-    }
-    level._extra = p.Int("extra_enemies");
-    EXPECT_EQ("", p.Ahead()) << path << ": text after the last key";
+    LevelFile file;
+    FileParser::_gMismatches = &mismatches;
+    file.Read(parser);
+    FileParser::_gMismatches = nullptr;
+    for (const FileParser::Mismatch& m : mismatches)
+        ADD_FAILURE() << m._file << ":" << m._line << ": expected " << m._expected << ", found " << m._found << ": "
+                      << m._reason;
+    level._heightMap = file._heightMap;
+    level._texture = file._texture;
+    level._detailTexture = file._detailTexture;
+    level._showDetail = file._showDetail;
+    level._size = file._size;
+    level._height = file._height;
+    level._detailLevel = file._detailLevel;
+    level._displayList = file._displayList;
+    level._sky = file._skyBox;
+    level._showFog = file._showFog;
+    level._density = file._fogDensity;
+    for (int i = 0; i < 3; ++i)
+        level._fog[i] = file._fogColor[i];
+    level._loadMusic = file._loadMusic;
+    level._playMusic = file._playMusic;
+    level._music = file._music;
+    for (const LevelFile::Model& m : file._models)
+        level._models.push_back({m._data, m._texture});
+    for (const LevelFile::Model& m : file._weapons)
+        level._weapons.push_back({m._data, m._texture});
+    for (const LevelFile::Enemy& e : file._enemies)
+        level._enemies.push_back({e._model, e._weapon, e._x, e._z});
+    level._extra = file._extraEnemies;
     return level;
 }
 
@@ -258,14 +239,14 @@ protected:
         for (int n = 1; n <= 3; ++n)
             _levels[n - 1] = ReadLevel(n);
     }
-    static LevelFile _levels[3];
+    static LevelData _levels[3];
 };
-LevelFile LevelFiles::_levels[3];
+LevelData LevelFiles::_levels[3];
 
 TEST_F(LevelFiles, EveryKeyIsReadAtItsLineWithSensibleValues)
 {
     for (int n = 0; n < 3; ++n) {
-        const LevelFile& l = _levels[n];
+        const LevelData& l = _levels[n];
         SCOPED_TRACE("level " + std::to_string(n + 1));
         EXPECT_EQ(5140, l._size);
         EXPECT_TRUE(l._detailLevel == 1 || l._detailLevel == 2 || l._detailLevel == 4);
@@ -285,7 +266,7 @@ TEST_F(LevelFiles, EveryKeyIsReadAtItsLineWithSensibleValues)
         for (const auto& m : l._models)
             builds.insert(m.first);
         EXPECT_EQ(l._models.size(), builds.size()) << "each model a different character";
-        for (const LevelFile::Enemy& e : l._enemies) {
+        for (const LevelData::Enemy& e : l._enemies) {
             EXPECT_GE(e._model, 1);
             EXPECT_LE(e._model, static_cast<int>(l._models.size()));
             EXPECT_GE(e._weapon, 1);
@@ -308,7 +289,7 @@ TEST_F(LevelFiles, ChallengeGrowsFromLevelToLevel)
 TEST_F(LevelFiles, WorldsAreDistinctAndTheirFilesExist)
 {
     std::set<std::string> maps, textures, skies;
-    for (const LevelFile& l : _levels) {
+    for (const LevelData& l : _levels) {
         maps.insert(l._heightMap);
         textures.insert(l._texture);
         skies.insert(l._sky);
@@ -328,7 +309,7 @@ TEST_F(LevelFiles, NamedModelsAndMusicExist)
     struct stat st;
     if (stat("data/models", &st) != 0 || stat("data/music", &st) != 0)
         GTEST_SKIP() << "the generator made no models or music in this build";
-    for (const LevelFile& l : _levels) {
+    for (const LevelData& l : _levels) {
         EXPECT_TRUE(Exists(l._music)) << l._music;
         for (const auto& m : l._models) {
             EXPECT_TRUE(Exists(m.first)) << m.first;
@@ -346,7 +327,7 @@ TEST_F(LevelFiles, NamedModelsAndMusicExist)
 class Ground : public LevelFiles {
 protected:
     // The level's terrain as the loader places it, without textures or GL.
-    std::unique_ptr<Terrain> Load(const LevelFile& l)
+    std::unique_ptr<Terrain> Load(const LevelData& l)
     {
         std::unique_ptr<Terrain> t(new Terrain());
         std::string bytes = ReadAll(l._heightMap);
@@ -406,7 +387,7 @@ TEST_F(Ground, ModerateSlopesWhereShieldsAndPowerUpsFall)
 TEST_F(Ground, HeightMapsAreDistinctLandscapes)
 {
     std::vector<std::string> maps;
-    for (const LevelFile& l : _levels) {
+    for (const LevelData& l : _levels) {
         maps.push_back(ReadAll(l._heightMap));
         std::set<unsigned char> values(maps.back().begin(), maps.back().end());
         EXPECT_GT(values.size(), 60u) << l._heightMap << " has hardly any relief";
@@ -479,7 +460,7 @@ double ShadingFit(const Picture& base, const std::string& heights, bool mirrored
 TEST_F(Ground, TexturesArePowerOfTwoAndLineUpWithTheGround)
 {
     for (int n = 0; n < 3; ++n) {
-        const LevelFile& l = _levels[n];
+        const LevelData& l = _levels[n];
         SCOPED_TRACE(l._texture);
         Picture base;
         ASSERT_TRUE(Decode(l._texture, &base));
@@ -565,21 +546,7 @@ TEST(SkyBoxes, FacesMeetAtTheirEdges)
 {
     std::vector<std::string> bases = {"data/skybox2/Sky"};
     for (int n = 1; n <= 3; ++n) {
-        CheckedParser p("data/level" + std::to_string(n) + ".txt");
-        ASSERT_TRUE(p._ok);
-        char skip[256];
-        p._parser.BeginGroup("terrain");
-        for (const char* key : {"data", "texture", "detail_texture"})
-            p._parser.ReadStringProperty(key, skip);
-        bool b;
-        int i;
-        p._parser.ReadBoolProperty("show_detail", b);
-        for (const char* key : {"size", "height", "detail_level"})
-            p._parser.ReadIntProperty(key, i);
-        p._parser.ReadBoolProperty("display_list", b);
-        p._parser.EndGroup();
-        p._parser.BeginGroup("skybox");
-        bases.push_back(p.String("data"));
+        bases.push_back(ReadLevel(n)._sky);
     }
     for (const std::string& base : bases) {
         SCOPED_TRACE(base);
@@ -633,7 +600,7 @@ TEST_F(Ground, SkyLightMatchesTheTerrainShading)
 {
     const float kPiF = 3.14159265f;
     for (int n = 0; n < 3; ++n) {
-        const LevelFile& l = _levels[n];
+        const LevelData& l = _levels[n];
         SCOPED_TRACE(l._sky);
         Picture base;
         ASSERT_TRUE(Decode(l._texture, &base));

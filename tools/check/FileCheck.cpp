@@ -112,6 +112,11 @@ void FileCheck::AddMismatches(const std::vector<FileParser::Mismatch>& mismatche
 
 bool FileCheck::Check(const char* path)
 {
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        Add(path, 0, "is no file");
+        return false;
+    }
     FILE* file = std::fopen(path, "r");
     if (!file) {
         Add(path, 0, "cannot be opened");
