@@ -37,3 +37,17 @@ stop_own_xvfb() {
     own_xvfb_pid=""
   fi
 }
+
+# begin_tool_display NAME: for the tool scripts. A scratch folder $scratch and, when there is
+# no display, a private Xvfb, both taken down at exit; sound off without a sound card;
+# preferences inside the scratch folder.
+begin_tool_display() {
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  trap 'stop_own_xvfb; rm -rf "$scratch"' EXIT
+  trap 'exit 130' INT TERM
+  start_own_xvfb "$scratch/xvfb.log" || exit 1
+  if ! ls /dev/snd/pcmC* >/dev/null 2>&1; then
+    export SDL_AUDIODRIVER=dummy
+  fi
+  export XDG_CONFIG_HOME="$scratch/config"
+}

@@ -1,0 +1,312 @@
+#include "BotPolicy.h"
+
+#include <cmath>
+
+#include "level/EnemyAI.h"
+#include "level/GameLevel.h"
+#include "level/PowerUpItem.h"
+#include "level/Shield.h"
+#include "models/Body.h"
+#include "world/Camera.h"
+#include "world/Terrain.h"
+
+const float BotPolicy::kEnemyReach = 500.0f;
+const float BotPolicy::kShieldReach = 600.0f;
+const float BotPolicy::kFireCone = 3.0f * 3.14159265f / 180.0f;
+const float BotPolicy::kTurnRate = 0.003f;
+const float BotPolicy::kWeaveAngle = 0.7f;
+const float BotPolicy::kArrival = 120.0f;
+const float BotPolicy::kSightRange = 500.0f;
+const float BotPolicy::kStandOff = 250.0f;
+
+namespace {
+
+const float kPi = 3.14159265f;
+// Shots that pass this far under the surface hit the ground.
+const float kUnderground = 20.0f;
+// Ten destroyed shields unlock the central one.
+const int kShieldsToUnlock = 10;
+
+float Wrap(float a)
+{
+    while (a > kPi)
+        a -= 2 * kPi;
+    while (a < -kPi)
+        a += 2 * kPi;
+    return a;
+}
+
+float Clamp(float v, float limit)
+{
+    return v > limit ? limit : (v < -limit ? -limit : v);
+}
+
+float AngleBetween(const CVector3& a, const CVector3& b)
+{
+    float la = a.Length(), lb = b.Length();
+    if (la <= 0 || lb <= 0)
+        return kPi;
+    float c = (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb);
+    c = c > 1 ? 1 : (c < -1 ? -1 : c);
+    return std::acos(c);
+}
+
+}  // namespace
+
+BotPolicy::BotPolicy(int kind, unsigned int seed)
+    : _kind(kind), _rng(seed * 2654435761u + 12345u), _weaveLeft(0), _weaveSide(1), _flyHold(0), _aimKind(0),
+      _aimError(0), _goalKind(0)
+{
+}
+
+unsigned int BotPolicy::Next()
+{
+    _rng = _rng * 1103515245u + 12345u;
+    return (_rng >> 16) & 0x7fff;
+}
+
+void BotPolicy::MouseTowards(const CVector3& from, const CVector3& to, int halfWidth, int halfHeight, int invert,
+                             float maxTurn, int* mouseX, int* mouseY)
+{
+    // The camera turns the view by -x / halfWidth radians about the vertical and by
+    // -y * invert / halfHeight about its right-hand axis (up for a positive angle).
+    float yawFrom = std::atan2(-from.z, from.x);
+    float yawTo = std::atan2(-to.z, to.x);
+    float yaw = Clamp(Wrap(yawTo - yawFrom), maxTurn);
+    float lf = from.Length(), lt = to.Length();
+    float pitch = 0;
+    if (lf > 0 && lt > 0)
+        pitch = Clamp(std::asin(to.y / lt) - std::asin(from.y / lf), maxTurn);
+    *mouseX = (int)std::lround(-yaw * halfWidth);
+    *mouseY = (int)std::lround(-pitch * halfHeight * invert);
+}
+
+void BotPolicy::KeysTowards(float wantX, float wantZ, float forwardX, float forwardZ, BotControl* control)
+{
+    float lw = std::sqrt(wantX * wantX + wantZ * wantZ);
+    float lf = std::sqrt(forwardX * forwardX + forwardZ * forwardZ);
+    if (lw <= 0 || lf <= 0)
+        return;
+    wantX /= lw, wantZ /= lw, forwardX /= lf, forwardZ /= lf;
+    // Right of the forward direction on the ground, as the camera strafes: forward x up.
+    float rightX = -forwardZ, rightZ = forwardX;
+    float ahead = wantX * forwardX + wantZ * forwardZ;
+    float side = wantX * rightX + wantZ * rightZ;
+    const float k = 0.38f;  // cos 67.5 degrees: eight directions
+    control->_forward = ahead > k;
+    control->_back = ahead < -k;
+    control->_right = side > k;
+    control->_left = side < -k;
+}
+
+bool BotPolicy::LineOfSight(GameLevel* level, const CVector3& from, const CVector3& to)
+{
+    const int steps = 24;
+    for (int i = 1; i < steps; ++i) {
+        float t = (float)i / steps;
+        CVector3 p = from + (to - from) * t;
+        if (p.y + kUnderground < level->_terrain->GetHeightAt(p.x, p.z))
+            return false;
+    }
+    return true;
+}
+
+bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, CVector3* aim)
+{
+    float best = 1e30f;
+    _aimKind = 0;
+    for (int i = 0; i < level->_numEnemies; ++i) {
+        EnemyAI* e = level->_enemies[i];
+        if (e->_state == EnemyAI::kDead)
+            continue;
+        Body* b = e->_body;
+        CVector3 p(b->_position.x, b->_height + 10.0f, b->_position.y);
+        float d = (p - eye).Length();
+        if (d < kEnemyReach && d < best && LineOfSight(level, eye, p)) {
+            best = d;
+            *aim = p;
+            _aimKind = 1;
+        }
+    }
+    bool unlocked = Shield::_numDestroyed - level->_shieldsDestroyedAtStart >= kShieldsToUnlock;
+    for (int i = 0; i <= GameLevel::kNumGenerators; ++i) {
+        Shield* s = i < GameLevel::kNumGenerators ? level->_shieldGenerators[i] : level->_mainShield;
+        if (s->_energy <= 0 || (s == level->_mainShield && !unlocked))
+            continue;
+        float ground = level->_terrain->GetHeightAt(s->_position.x, s->_position.z);
+        // A point of the bubble above the ground, where shots do not hit the ground first.
+        float radius = std::sqrt(s->_hitRadius2);
+        float up = ground + 25.0f;
+        if (up > s->_position.y + radius * 0.8f)
+            up = s->_position.y + radius * 0.8f;
+        CVector3 p(s->_position.x, up, s->_position.z);
+        float d = (p - eye).Length() - radius;
+        if (d < kShieldReach && d < best && LineOfSight(level, eye, p)) {
+            best = d;
+            *aim = p;
+            _aimKind = 2;
+        }
+    }
+    return _aimKind != 0;
+}
+
+bool BotPolicy::InsideShield(GameLevel* level, const CVector3& point)
+{
+    for (int i = 0; i <= GameLevel::kNumGenerators; ++i) {
+        Shield* s = i < GameLevel::kNumGenerators ? level->_shieldGenerators[i] : level->_mainShield;
+        if (s->Collide(point, point))
+            return true;
+    }
+    return false;
+}
+
+CVector3 BotPolicy::ChooseGoal(GameLevel* level, const CVector3& eye, int* goalKind)
+{
+    CVector3 goal(0, 0, 0);
+    *goalKind = kGoalShip;
+    if (NearestObjective(level, eye, true, &goal)) {
+        *goalKind = kGoalObjective;
+        return goal;
+    }
+    // The shields' rays show from afar.
+    Shield* s = NearestShield(level, eye);
+    if (s) {
+        *goalKind = kGoalShield;
+        return s->_position;
+    }
+    if (NearestObjective(level, eye, false, &goal))
+        *goalKind = kGoalObjective;
+    return goal;
+}
+
+bool BotPolicy::NearestObjective(GameLevel* level, const CVector3& eye, bool inSight, CVector3* where)
+{
+    if (level->_objectivesCollected >= level->_objectivesTotal)
+        return false;
+    float best = 1e30f;
+    for (int i = 0; i < GameLevel::kNumPowerUps; ++i) {
+        PowerUpItem* p = level->_powerUps[i];
+        if (p->_kind != 5 || InsideShield(level, p->_position))
+            continue;
+        float d = (p->_position - eye).Length();
+        if (inSight && (d >= kSightRange || !LineOfSight(level, eye, p->_position)))
+            continue;
+        if (d < best) {
+            best = d;
+            *where = p->_position;
+        }
+    }
+    return best < 1e30f;
+}
+
+Shield* BotPolicy::NearestShield(GameLevel* level, const CVector3& eye)
+{
+    Shield* best = nullptr;
+    float bestDistance = 1e30f;
+    for (int i = 0; i < GameLevel::kNumGenerators; ++i) {
+        Shield* s = level->_shieldGenerators[i];
+        float d = (s->_position - eye).Length();
+        if (s->_energy > 0 && d < bestDistance) {
+            bestDistance = d;
+            best = s;
+        }
+    }
+    if (!best && level->_mainShield->_energy > 0)
+        best = level->_mainShield;
+    return best;
+}
+
+int BotPolicy::WayBlocked(GameLevel* level, const CVector3& eye, float dirX, float dirZ)
+{
+    float l = std::sqrt(dirX * dirX + dirZ * dirZ);
+    if (l <= 0)
+        return 0;
+    // Whatever the next steps would run into: the game's own collision test.
+    for (int step = 1; step <= 3; ++step) {
+        float ahead = 15.0f * step;
+        CVector3 p(eye.x + dirX / l * ahead, eye.y, eye.z + dirZ / l * ahead);
+        p.y = level->_terrain->GetHeightAt(p.x, p.z) + 20.0f;
+        for (int i = 0; i < level->_numTargets; ++i) {
+            CollisionChecker* t = level->_targets[i];
+            if (t == &level->_player || !t->Collide(p, p))
+                continue;
+            return i < level->_numEnemies ? kBlockEnemy : kBlockShield;
+        }
+    }
+    return 0;
+}
+
+BotControl BotPolicy::Decide(GameLevel* level, float dt)
+{
+    BotControl c = {};
+    _aimKind = 0;
+    _aimError = 0;
+    if (level->_introRunning) {
+        c._escape = 1;  // held, as a player skips the fly-by
+        return c;
+    }
+    if (_kind == kStanding || !level->_playerControl || level->_gameOver || level->_levelComplete)
+        return c;
+
+    Camera* cam = level->_camera;
+    CVector3 eye = cam->_position;
+    CVector3 look = cam->_view - eye;
+    CVector3 goal = ChooseGoal(level, eye, &_goalKind);
+
+    CVector3 aim;
+    bool aiming = ChooseAim(level, eye, &aim);
+    CVector3 want;
+    if (aiming) {
+        want = aim - eye;
+    } else {
+        // Eyes on the way: the goal, seen from walking height.
+        float ground = level->_terrain->GetHeightAt(goal.x, goal.z) + 20.0f;
+        float y = _goalKind == kGoalObjective ? goal.y : ground;
+        want = CVector3(goal.x - eye.x, (y - eye.y) * 0.5f, goal.z - eye.z);
+    }
+    int hw = cam->_screenWidth / 2, hh = cam->_screenHeight / 2;
+    MouseTowards(look, want, hw < 1 ? 1 : hw, hh < 1 ? 1 : hh, cam->_invertMouse, kTurnRate * dt, &c._mouseX,
+                 &c._mouseY);
+    if (aiming) {
+        _aimError = AngleBetween(look, want);
+        c._fire = _aimError < kFireCone;
+    }
+
+    // The way: towards the goal, swinging from side to side unless close; a shield is
+    // fought from outside its bubble, moving across the line of fire.
+    float wx = goal.x - eye.x, wz = goal.z - eye.z;
+    float distance = std::sqrt(wx * wx + wz * wz);
+    _weaveLeft -= dt;
+    if (_weaveLeft <= 0) {
+        _weaveSide = -_weaveSide;
+        _weaveLeft = 900.0f + (float)(Next() % 900);
+    }
+    float swing = distance > kArrival ? kWeaveAngle : 0.0f;
+    if (_goalKind == kGoalShield) {
+        float radius = goal.x == 0 && goal.z == 0 ? 225.0f : 123.0f;
+        if (distance < radius + kStandOff)
+            swing = distance < radius + kStandOff * 0.5f ? 2.4f : 1.5708f;
+    }
+    float a = swing * _weaveSide;
+    float x = wx * std::cos(a) - wz * std::sin(a);
+    float z = wx * std::sin(a) + wz * std::cos(a);
+    wx = x, wz = z;
+
+    // Round a bubble or a generator in the way; over an enemy in the way.
+    int blocked = WayBlocked(level, eye, wx, wz);
+    for (int turn = 1; blocked == kBlockShield && turn <= 6; ++turn) {
+        float t = 0.5236f * turn * _weaveSide;
+        float rx = wx * std::cos(t) - wz * std::sin(t);
+        float rz = wx * std::sin(t) + wz * std::cos(t);
+        blocked = WayBlocked(level, eye, rx, rz);
+        if (blocked != kBlockShield)
+            wx = rx, wz = rz;
+    }
+    KeysTowards(wx, wz, look.x, look.z, &c);
+    if (blocked == kBlockEnemy)
+        _flyHold = 400.0f;
+    else
+        _flyHold -= dt;
+    c._fly = _flyHold > 0;
+    return c;
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include "core/CVector3.h"
+
+class GameLevel;
+class Shield;
+
+// What the robot's hands do in one frame: keys held, mouse motion in pixels.
+struct BotControl {
+    int _left, _right, _forward, _back;
+    int _fly;
+    int _fire;
+    int _escape;
+    int _mouseX, _mouseY;
+};
+
+// The robot's player. "moving" plays like a newcomer who has read the README: it skips the
+// fly-by with Escape, weaves while it walks towards the nearest objective (with six, the
+// ship), turns towards the nearest enemy or shield it can see within reach, fires while
+// its aim is within a few degrees, flies over enemies in its way and walks round the
+// shields' bubbles (flying would pass through them: a newcomer does not know that).
+// "standing" skips the fly-by and then touches nothing.
+class BotPolicy {
+public:
+    enum Kind { kMoving = 0, kStanding = 1 };
+
+    static const float kEnemyReach;
+    static const float kShieldReach;
+    static const float kFireCone;     // radians between the aim and the target
+    static const float kTurnRate;     // radians per ms the hand turns at most
+    static const float kWeaveAngle;   // radians off the way while weaving
+    static const float kArrival;      // no weaving this close to the goal
+    static const float kSightRange;   // an objective is noticed this close, in sight
+    static const float kStandOff;     // a shield is fought from this far outside its bubble
+
+    enum { kGoalShip = 0, kGoalObjective = 1, kGoalShield = 2 };
+    enum { kBlockEnemy = 1, kBlockShield = 2 };
+
+    int _kind;
+    unsigned int _rng;        // the robot's own draws; the game's rand() stays the game's
+    float _weaveLeft;         // ms until the weave swings to the other side
+    int _weaveSide;           // +1 or -1
+    float _flyHold;           // ms of flight still held after the way ahead cleared
+    // What the last decision was about, for the run's trace.
+    int _aimKind;             // 0 none, 1 enemy, 2 shield
+    float _aimError;          // radians
+    int _goalKind;
+
+    explicit BotPolicy(int kind, unsigned int seed);
+
+    BotControl Decide(GameLevel* level, float dt);
+
+    // Mouse pixels that turn the view from direction from towards direction to (yaw into
+    // x, pitch into y), no more than maxTurn radians on each axis.
+    static void MouseTowards(const CVector3& from, const CVector3& to, int halfWidth, int halfHeight,
+                             int invert, float maxTurn, int* mouseX, int* mouseY);
+    // Keys that move closest to the ground-plane direction wanted (x, z), given the view's
+    // ground-plane forward direction.
+    static void KeysTowards(float wantX, float wantZ, float forwardX, float forwardZ, BotControl* control);
+    // Whether the straight line between two points stays clear of the ground (shots pass
+    // up to 20 units under the surface).
+    static bool LineOfSight(GameLevel* level, const CVector3& from, const CVector3& to);
+
+private:
+    unsigned int Next();
+    bool ChooseAim(GameLevel* level, const CVector3& eye, CVector3* aim);
+    // Where to walk: an objective in sight; else the nearest shield still up; else any
+    // objective left; with six, the ship.
+    CVector3 ChooseGoal(GameLevel* level, const CVector3& eye, int* goalKind);
+    // The nearest objective outside every bubble (only those noticed, when inSight).
+    static bool NearestObjective(GameLevel* level, const CVector3& eye, bool inSight, CVector3* where);
+    static Shield* NearestShield(GameLevel* level, const CVector3& eye);
+    static bool InsideShield(GameLevel* level, const CVector3& point);
+    // What the next steps towards (dirX, dirZ) would run into: kBlockEnemy, kBlockShield or 0.
+    static int WayBlocked(GameLevel* level, const CVector3& eye, float dirX, float dirZ);
+};
