@@ -413,6 +413,8 @@ void GameLevel::MainLoop()
     SwapInterval::RequestOnePerRefresh();
     UpdateOptionsFromMenu();
     SDL_EnableKeyRepeat(100, 30);
+    // Before the first event is taken: a press taken from here on was made for the level.
+    HeldKeys::NewState(_keys);
     SDL_Event event;
     EventSource::Poll(&event);
     SDL_WM_SetCaption("Brelix", "Brelix 0.1");
@@ -421,7 +423,6 @@ void GameLevel::MainLoop()
     glEnable(GL_DEPTH_TEST);
     ApplyFogState();
     _time->Reset();
-    HeldKeys::NewState(_keys);
 
     while (!_quit) {
         while (EventSource::Poll(&event))
