@@ -53,7 +53,6 @@ wait_for "^The level data/level1.txt cannot be played; back to the menu$" 2 20 |
   fail "missing level 1 not named again at Play"
 grep -q "^Playing" "$game_out" && fail "a level that was not loaded is played"
 # Still in the menu: the first item is still selected, up wraps to Quit.
-sleep 1
 keys Up Return
 wait_exit 20 || fail "missing level 1: not ended through the menu (status $game_status)"
 show_output nolevel1
@@ -67,12 +66,12 @@ start_game badlevel2 || exit 1
 wait_for "^Loading level data/level1.txt$" 1 20 || fail "level 1 not preloaded"
 keys x Return
 wait_for "^Playing data/level1.txt$" 1 10 || fail "Play did not start level 1"
+level_running || fail "level 1 does not run"
 keys F4
 wait_for "^The level data/level2.txt cannot be played; back to the menu$" 1 30 || fail "broken level 2 not named"
 wait_for "^Loading level data/level1.txt$" 2 20 || fail "no fresh level 1 after the broken level 2"
 grep -q "^Playing data/level2.txt$" "$game_out" && fail "the broken level 2 is played"
 grep -q "model07" "$game_out" || fail "the level's own message does not name the missing model"
-sleep 1
 point_at_item 2
 keys Return
 wait_exit 20 || fail "broken level 2: not ended through the menu (status $game_status)"

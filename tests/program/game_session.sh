@@ -96,16 +96,31 @@ count_lines() {
   grep -cE -- "$1" "$game_out" 2>/dev/null
 }
 
-# leave_level: Escape held skips the fly-by, then Escape until the level has ended and
-# the menu has built its fresh level 1 (the second load of level 1: the first preloaded it).
-leave_level() {
-  local _
-  hold Escape 1
-  for _ in $(seq 1 60); do
-    [ "$(count_lines '^Loading level data/level1.txt$')" -ge 2 ] && return 0
-    keys Escape
-    sleep 0.4
+# wait_last PATTERN LINE [SECONDS]: until the last output line matching the extended regex
+# is LINE: "Fly-by over" or "Landed" since the level's "Playing" line.
+wait_last() {
+  local tries=$((${3:-20} * 10))
+  for _ in $(seq 1 "$tries"); do
+    [ "$(grep -E -- "$1" "$game_out" 2>/dev/null | tail -n 1)" = "$2" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
   done
+  [ "$(grep -E -- "$1" "$game_out" 2>/dev/null | tail -n 1)" = "$2" ]
+}
+
+# leave_level: Escape held skips the fly-by (if it still runs), a new press after the
+# landing ends the level; back when the menu has its fresh level 1.
+leave_level() {
+  local ready
+  ready=$(count_lines '^Level data/level1.txt ready$')
+  key_down Escape
+  wait_last '^(Playing .*|Fly-by over)$' "Fly-by over" 30
+  local over=$?
+  key_up Escape
+  [ "$over" -eq 0 ] || { fail "Escape held did not end the fly-by"; return 1; }
+  wait_last '^(Playing .*|Landed)$' "Landed" 60 || { fail "no landing"; return 1; }
+  keys Escape
+  wait_for '^Level data/level1.txt ready$' $((ready + 1)) 30 && return 0
   fail "Escape after the landing did not return to the menu"
   return 1
 }
@@ -127,14 +142,6 @@ wait_for() {
 keys() {
   timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null
   timeout 20 xdotool key --delay 120 "$@"
-}
-
-# hold KEY SECONDS
-hold() {
-  timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null
-  timeout 5 xdotool keydown "$1"
-  sleep "$2"
-  timeout 5 xdotool keyup "$1"
 }
 
 # key_down KEY / key_up KEY: a key held until released, for as long as the script likes.
@@ -186,7 +193,9 @@ window_size() {
 
 # point_at_item INDEX: the pointer over item INDEX of the menu screen shown (rows 30 high
 # from y = 240 at x = 400 on the 800 x 600 virtual screen). The menu tests the position of
-# its drawn pointer, which trails the mouse, so the mouse moves again once it has caught up.
+# its drawn pointer, which halves its distance to the mouse every frame and takes one
+# event a frame: a dozen small moves queued after the first keep it busy until the drawn
+# pointer has arrived, however slow the frames, and the last of them selects.
 point_at_item() {
   local size w h x y
   size=$(window_size)
@@ -195,16 +204,26 @@ point_at_item() {
   x=$((400 * w / 800))
   y=$(((255 + 30 * $1) * h / 600))
   timeout 5 xdotool mousemove --window "$game_window" "$x" "$y"
-  sleep 0.8
-  timeout 5 xdotool mousemove --window "$game_window" "$((x + 2))" "$y"
-  sleep 0.4
-  timeout 5 xdotool mousemove --window "$game_window" "$x" "$y"
-  sleep 0.4
+  for i in $(seq 1 12); do
+    timeout 5 xdotool mousemove --window "$game_window" "$((x + i % 2))" "$y"
+  done
 }
 
 # shot FILE: a picture of the game's window.
 shot() {
   timeout 20 import -window "$game_window" "$1" 2>/dev/null
+}
+
+# wait_picture FILE CHECK [SECONDS]: pictures of the window into FILE until the command
+# CHECK FILE succeeds (quietly), the game has changed what it draws.
+wait_picture() {
+  local tries=$((${3:-20} * 5))
+  for _ in $(seq 1 "$tries"); do
+    shot "$1" && "$2" "$1" >/dev/null 2>&1 && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  return 1
 }
 
 # brightness FILE [TOP% HEIGHT%]: mean grey level 0..255 of the picture, or of the band

@@ -26,46 +26,42 @@ alive() {
   kill -0 "$game_pid" 2>/dev/null || { fail "the game ended after $1"; show_output levelkeys; exit 1; }
 }
 
+# is_drawn FILE: the same test, quietly, for wait_picture.
+is_drawn() {
+  local spread
+  spread=$(/usr/bin/convert "$1" -colorspace Gray -format '%[fx:int(standard_deviation*255)]' info:)
+  [ "$spread" -ge 8 ] && awk -v b="$(black_share "$1")" 'BEGIN { exit !(b < 0.05) }'
+}
+
 start_game levelkeys || exit 1
 wait_for "^Loading level data/level1.txt$" 1 20 || fail "level 1 not preloaded"
 keys x Return
 wait_for "^Playing data/level1.txt$" 1 10 || fail "Play did not start level 1"
-hold Escape 1
-sleep 1
+# Held until the level has taken it: the fly-by ends.
+key_down Escape
+wait_for "^Fly-by over$" 1 30 || fail "Escape held did not end the fly-by"
+key_up Escape
 
 keys p
-sleep 1
+wait_picture "$work/paused.png" is_drawn
 alive "p"
-shot "$work/paused.png"
 drawn "$work/paused.png" "paused"
 keys F1 F2 n
 keys p
-sleep 1
-alive "F1, F2 and n"
-shot "$work/keys.png"
+# The right click, sent after the keys, retitles the window once the level has taken them.
+timeout 5 xdotool mousemove --window "$game_window" 100 100 click 3
+wait_title " Brelix " 30 || fail "a right click did not retitle the window"
+alive "F1, F2, n and the right click"
+wait_picture "$work/keys.png" is_drawn
 drawn "$work/keys.png" "particles, no detail, no fog"
 
 keys n F2 equal equal equal minus minus minus minus minus bracketleft bracketright m m
-sleep 1
 alive "the fog, time-scale and music keys"
-
-timeout 5 xdotool windowfocus --sync "$game_window" 2>/dev/null
-timeout 5 xdotool mousemove --window "$game_window" 100 100 click 3
-title=""
-for _ in $(seq 1 30); do
-  title=$(timeout 5 xdotool getwindowname "$game_window" 2>/dev/null)
-  [ "$title" = " Brelix " ] && break
-  sleep 0.1
-done
-[ "$title" = " Brelix " ] || fail "a right click left the title \"$title\""
-alive "the right click"
 
 keys F4
 wait_for "^Playing data/level2.txt$" 1 30 || fail "F4 did not lead to level 2 after the keys"
-sleep 1
-title=$(timeout 5 xdotool getwindowname "$game_window" 2>/dev/null)
-[ "$title" = "Brelix" ] || fail "level 2 titled \"$title\""
-shot "$work/level2.png"
+wait_title "Brelix" 30 || fail "level 2 did not title its window \"Brelix\""
+wait_picture "$work/level2.png" is_drawn
 drawn "$work/level2.png" "level 2"
 show_output levelkeys
 exit $failed

@@ -26,10 +26,13 @@ keys Escape Escape Up Return
 wait_for "^Playing data/level1.txt$" 1 10 || fail "Play did not start level 1"
 [ "$(count_lines '^Loading level data/level1.txt$')" -eq 1 ] || fail "level 1 rebuilt for a sky change"
 
-sleep 1
+# without_sky FILE: the clear colour shows where the sky would be.
+without_sky() {
+  awk -v b="$(black_share "$1")" 'BEGIN { exit !(b > 0.01) }'
+}
+level_running || fail "level 1 does not run"
 keys p
-sleep 1.5
-shot "$work/nosky.png"
+wait_picture "$work/nosky.png" without_sky
 black=$(black_share "$work/nosky.png")
 echo "level 1 paused without sky: black share $black"
 awk -v b="$black" 'BEGIN { exit !(b > 0.01) }' || fail "a sky is drawn (black share $black)"
@@ -37,7 +40,6 @@ awk -v b="$black" 'BEGIN { exit !(b > 0.01) }' || fail "a sky is drawn (black sh
 # Resumed, Escape held ends the fly-by, Escape after the landing ends the level.
 keys p
 leave_level
-sleep 1
 point_at_item 2
 keys Return
 wait_exit 20 || fail "not ended through the menu's Quit (status $game_status)"
@@ -53,18 +55,16 @@ wait_for "^difficulty changed - now:1$" 1 10 || fail "second run: the difficulty
 keys Escape Escape Up Return
 wait_for "^Playing data/level1.txt$" 1 10 || fail "second run: Play did not start level 1"
 [ "$(count_lines '^Loading level data/level1.txt$')" -eq 2 ] || fail "second run: level 1 not rebuilt for the difficulty"
-sleep 1
+level_running || fail "second run: level 1 does not run"
 keys p
-sleep 1.5
-shot "$work/nosky2.png"
+wait_picture "$work/nosky2.png" without_sky
 black=$(black_share "$work/nosky2.png")
 echo "second run, level 1 paused: black share $black"
 awk -v b="$black" 'BEGIN { exit !(b > 0.01) }' || fail "second run: a sky is drawn (black share $black)"
 # Closing the window ends the level, the next menu frame nothing more; a second close
 # quits.
 kill -TERM "$game_pid"
-wait_for "^Loading level data/level1.txt$" 2 20 || fail "second run: closing did not end the level"
-sleep 1
+wait_for "^Level data/level1.txt ready$" 3 30 || fail "second run: closing did not end the level"
 kill -TERM "$game_pid"
 wait_exit 20 || fail "second run: not ended by closing (status $game_status)"
 show_output second

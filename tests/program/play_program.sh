@@ -19,17 +19,19 @@ wait_for "^Playing data/level1.txt$" 1 10 || fail "Play did not start level 1"
 
 # Paused, the level shows its ship from above with the sky box around: nothing of the
 # window is left black.
-sleep 1
+with_sky() {
+  awk -v b="$(black_share "$1")" 'BEGIN { exit !(b < 0.005) }'
+}
+level_running || fail "level 1 does not run"
 keys p
-sleep 1.5
-shot "$work/level1.png"
+wait_picture "$work/level1.png" with_sky
 black=$(black_share "$work/level1.png")
 echo "level 1 paused: black share $black"
-awk -v b="$black" 'BEGIN { exit !(b < 0.005) }' || fail "level 1 without its sky (black share $black)"
+with_sky "$work/level1.png" || fail "level 1 without its sky (black share $black)"
 keys p
 
 keys F4
-wait_for "^Loading level data/level2.txt$" 1 20 || fail "F4 did not lead to level 2"
+wait_for "^Loading level data/level2.txt$" 1 30 || fail "F4 did not lead to level 2"
 wait_for "^Playing data/level2.txt$" 1 20 || fail "level 2 not played"
 [ "$(count_lines '^Loading level data/level1.txt$')" -eq 1 ] || fail "level 1 loaded again before the menu"
 
@@ -39,7 +41,6 @@ leave_level
 grep -q "^Loading level data/level3.txt$" "$game_out" && fail "level 3 loaded after an abandoned level 2"
 
 # Back in the menu: the pointer over Quit, then Return.
-sleep 1
 point_at_item 2
 keys Return
 wait_exit 20 || fail "not ended through the menu's Quit (status $game_status)"

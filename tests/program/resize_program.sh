@@ -19,6 +19,11 @@ textured() {
   [ "$spread" -ge 8 ] || fail "$2: flat picture (spread $spread)"
 }
 
+# has_texture FILE: the picture is not flat (quietly, for wait_picture).
+has_texture() {
+  [ "$(/usr/bin/convert "$1" -colorspace Gray -format '%[fx:int(standard_deviation*255)]' info:)" -ge 8 ]
+}
+
 # wait_size SIZE: until the window has that size.
 wait_size() {
   for _ in $(seq 1 50); do
@@ -36,13 +41,11 @@ second=$(echo "$list" | awk -F, '{print $2}' | tr -d '" ')
 echo "modes: $list"
 wait_size "$first" || fail "window $(window_size), not the smallest mode $first"
 keys x
-sleep 1
 
 timeout 5 xdotool windowsize "$game_window" 640 400
 wait_for "^SDL_VIDEORESIZE$" 1 10 || fail "the menu did not see the resize"
 wait_size 640x400 || fail "window $(window_size) after the resize"
-sleep 1
-shot "$work/menu-resized.png"
+wait_picture "$work/menu-resized.png" has_texture
 textured "$work/menu-resized.png" "menu after the resize"
 grep -q "Failed to create window" "$game_out" && fail "the new size could not be set"
 
@@ -52,11 +55,9 @@ if [ -n "$second" ]; then
   keys Down Return Down Down Down Return Return
   wait_for "^modified key:resolution value:1$" 1 10 || fail "the resolution chooser did not write its preference"
   keys Down Down Return
-  sleep 1
   find_window || fail "no window after Apply"
   wait_size "$second" || fail "window $(window_size) after Apply, not $second"
-  sleep 1
-  shot "$work/menu-mode.png"
+  wait_picture "$work/menu-mode.png" has_texture
   textured "$work/menu-mode.png" "menu in the applied mode"
   # Back twice, Play.
   keys Escape Escape Up Return
@@ -66,18 +67,15 @@ else
 fi
 
 wait_for "^Playing data/level1.txt$" 1 10 || fail "Play did not start level 1"
-sleep 1
+level_running || fail "level 1 does not run"
 timeout 5 xdotool windowsize "$game_window" 700 420
 wait_size 700x420 || fail "window $(window_size) after the resize in the level"
-sleep 1
 keys p
-sleep 1.5
-shot "$work/level-resized.png"
+wait_picture "$work/level-resized.png" has_texture
 textured "$work/level-resized.png" "level after the resize"
 keys p
 leave_level
-sleep 1
-shot "$work/menu-after.png"
+wait_picture "$work/menu-after.png" has_texture
 textured "$work/menu-after.png" "menu after the level"
 point_at_item 2
 keys Return
