@@ -155,9 +155,9 @@ void PrintResult(const BotResult& r)
 {
     std::fprintf(stderr,
                  "run level=%d difficulty=%d policy=%s seed=%d survival_s=%.1f died=%d capped=%d completed=%d "
-                 "complete_s=%.1f kills=%d shields=%d objectives=%d life=%d frames=%ld\n",
+                 "complete_s=%.1f game_s=%.1f kills=%d shields=%d objectives=%d life=%d frames=%ld\n",
                  r._level, r._difficulty, BotTable::PolicyName(r._policy), r._seed, r._survival, r._died, r._capped,
-                 r._completed, r._completeTime, r._kills, r._shields, r._objectives, r._life, r._frames);
+                 r._completed, r._completeTime, r._gameTime, r._kills, r._shields, r._objectives, r._life, r._frames);
 }
 
 }  // namespace

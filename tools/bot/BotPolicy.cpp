@@ -18,6 +18,9 @@ const float BotPolicy::kWeaveAngle = 0.7f;
 const float BotPolicy::kArrival = 120.0f;
 const float BotPolicy::kSightRange = 500.0f;
 const float BotPolicy::kStandOff = 250.0f;
+const float BotPolicy::kReaction = 300.0f;
+const float BotPolicy::kAttention = 1.2f;
+const float BotPolicy::kNearby = 200.0f;
 
 namespace {
 
@@ -55,7 +58,8 @@ float AngleBetween(const CVector3& a, const CVector3& b)
 
 BotPolicy::BotPolicy(int kind, unsigned int seed)
     : _kind(kind), _rng(seed * 2654435761u + 12345u), _weaveLeft(0), _weaveSide(1), _flyHold(0), _aimKind(0),
-      _aimError(0), _goalKind(0)
+      _aimError(0), _goalKind(0),
+      _aimId(-1), _reactLeft(0)
 {
 }
 
@@ -111,10 +115,21 @@ bool BotPolicy::LineOfSight(GameLevel* level, const CVector3& from, const CVecto
     return true;
 }
 
-bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, CVector3* aim)
+bool BotPolicy::Noticed(const CVector3& eye, const CVector3& look, const CVector3& target, float distance)
+{
+    if (distance < kNearby)
+        return true;
+    // Ahead on the ground plane, within the screen and a glance to the side.
+    float lx = look.x, lz = look.z, tx = target.x - eye.x, tz = target.z - eye.z;
+    float l = std::sqrt(lx * lx + lz * lz) * std::sqrt(tx * tx + tz * tz);
+    return l > 0 && (lx * tx + lz * tz) / l > std::cos(kAttention);
+}
+
+bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, const CVector3& look, CVector3* aim)
 {
     float best = 1e30f;
     _aimKind = 0;
+    _aimId = -1;
     for (int i = 0; i < level->_numEnemies; ++i) {
         EnemyAI* e = level->_enemies[i];
         if (e->_state == EnemyAI::kDead)
@@ -122,10 +137,11 @@ bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, CVector3* aim)
         Body* b = e->_body;
         CVector3 p(b->_position.x, b->_height + 10.0f, b->_position.y);
         float d = (p - eye).Length();
-        if (d < kEnemyReach && d < best && LineOfSight(level, eye, p)) {
+        if (d < kEnemyReach && d < best && Noticed(eye, look, p, d) && LineOfSight(level, eye, p)) {
             best = d;
             *aim = p;
             _aimKind = 1;
+            _aimId = i;
         }
     }
     bool unlocked = Shield::_numDestroyed - level->_shieldsDestroyedAtStart >= kShieldsToUnlock;
@@ -141,10 +157,11 @@ bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, CVector3* aim)
             up = s->_position.y + radius * 0.8f;
         CVector3 p(s->_position.x, up, s->_position.z);
         float d = (p - eye).Length() - radius;
-        if (d < kShieldReach && d < best && LineOfSight(level, eye, p)) {
+        if (d < kShieldReach && d < best && Noticed(eye, look, p, d) && LineOfSight(level, eye, p)) {
             best = d;
             *aim = p;
             _aimKind = 2;
+            _aimId = GameLevel::kMaxEnemies + i;
         }
     }
     return _aimKind != 0;
@@ -254,7 +271,14 @@ BotControl BotPolicy::Decide(GameLevel* level, float dt)
     CVector3 goal = ChooseGoal(level, eye, &_goalKind);
 
     CVector3 aim;
-    bool aiming = ChooseAim(level, eye, &aim);
+    int lastAim = _aimId;
+    bool aiming = ChooseAim(level, eye, look, &aim);
+    // A new target takes a moment to react to; meanwhile the eyes stay on the way.
+    if (_aimId != lastAim)
+        _reactLeft = aiming ? kReaction : 0.0f;
+    _reactLeft -= dt;
+    if (_reactLeft > 0)
+        aiming = false;
     CVector3 want;
     if (aiming) {
         want = aim - eye;

@@ -15,7 +15,8 @@ struct BotControl {
 
 // The robot's player. "moving" plays like a newcomer who has read the README: it skips the
 // fly-by with Escape, weaves while it walks towards the nearest objective (with six, the
-// ship), turns towards the nearest enemy or shield it can see within reach, fires while
+// ship), turns (after a moment to react) towards the nearest enemy or shield it notices
+// in sight and within reach (ahead, or close by all round), fires while
 // its aim is within a few degrees, flies over enemies in its way and walks round the
 // shields' bubbles (flying would pass through them: a newcomer does not know that).
 // "standing" skips the fly-by and then touches nothing.
@@ -31,6 +32,9 @@ public:
     static const float kArrival;      // no weaving this close to the goal
     static const float kSightRange;   // an objective is noticed this close, in sight
     static const float kStandOff;     // a shield is fought from this far outside its bubble
+    static const float kReaction;     // ms before it turns towards a target newly chosen
+    static const float kAttention;    // radians off the view within which it notices targets
+    static const float kNearby;       // it notices targets this close all round
 
     enum { kGoalShip = 0, kGoalObjective = 1, kGoalShield = 2 };
     enum { kBlockEnemy = 1, kBlockShield = 2 };
@@ -44,6 +48,8 @@ public:
     int _aimKind;             // 0 none, 1 enemy, 2 shield
     float _aimError;          // radians
     int _goalKind;
+    int _aimId;               // enemy index, or kMaxEnemies + shield index; -1 for none
+    float _reactLeft;         // ms
 
     explicit BotPolicy(int kind, unsigned int seed);
 
@@ -62,7 +68,10 @@ public:
 
 private:
     unsigned int Next();
-    bool ChooseAim(GameLevel* level, const CVector3& eye, CVector3* aim);
+    // The nearest target noticed within reach and in sight, and a point of it to aim at.
+    bool ChooseAim(GameLevel* level, const CVector3& eye, const CVector3& look, CVector3* aim);
+    // Whether a target at that distance catches the eye looking along look.
+    static bool Noticed(const CVector3& eye, const CVector3& look, const CVector3& target, float distance);
     // Where to walk: an objective in sight; else the nearest shield still up; else any
     // objective left; with six, the ship.
     CVector3 ChooseGoal(GameLevel* level, const CVector3& eye, int* goalKind);

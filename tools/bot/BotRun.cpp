@@ -128,6 +128,8 @@ void BotRun::BeforeFrame()
     if (_controlStart < 0 && level->_playerControl && !level->_introRunning)
         _controlStart = (long)_ticks;
     float played = _controlStart < 0 ? 0.0f : (float)((long)_ticks - _controlStart);
+    if (_controlStart >= 0 && _controlStart != (long)_ticks)
+        _result._gameTime += level->_time->_delta * 0.001f;
     if (level->_gameOver) {
         _result._died = 1;
         _result._survival = played * 0.001f;

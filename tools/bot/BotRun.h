@@ -17,6 +17,7 @@ struct BotResult {
     int _capped;
     int _completed;
     float _completeTime;  // s from taking control to Level Complete
+    float _gameTime;      // s of the game's own clock in the same span (power-ups scale it)
     int _kills;
     int _shields;
     int _objectives;

@@ -44,6 +44,7 @@ std::vector<float> Column(const std::vector<BotResult>& row, float (*get)(const 
 }
 
 float Survival(const BotResult& r) { return r._survival; }
+float GameTime(const BotResult& r) { return r._gameTime; }
 float Kills(const BotResult& r) { return (float)r._kills; }
 float Shields(const BotResult& r) { return (float)r._shields; }
 float Objectives(const BotResult& r) { return (float)r._objectives; }
@@ -101,8 +102,8 @@ void BotTable::FormatLine(int level, int difficulty, int policy, const std::vect
 void BotTable::Print(std::FILE* out) const
 {
     std::fprintf(out, "| level | difficulty | policy | runs | survival s: median | quartiles | min-max | died | "
-                      "kills | shields | objectives | completed |\n");
-    std::fprintf(out, "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                      "kills | shields | objectives | completed | game clock s: median |\n");
+    std::fprintf(out, "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::vector<std::vector<BotResult>> rows;
     std::vector<int> keys;
     for (int level = 1; level <= 3; ++level)
@@ -120,10 +121,10 @@ void BotTable::Print(std::FILE* out) const
                 Counts(row, Shields, shields, sizeof(shields));
                 Counts(row, Objectives, objectives, sizeof(objectives));
                 int completed = Completed(row);
-                std::fprintf(out, "| %d | %d | %s | %d | %.1f | %.1f-%.1f | %.1f-%.1f | %d | %s | %s | %s | %d/%d (%.0f %%) |\n",
+                std::fprintf(out, "| %d | %d | %s | %d | %.1f | %.1f-%.1f | %.1f-%.1f | %d | %s | %s | %s | %d/%d (%.0f %%) | %.1f |\n",
                              level, difficulty, PolicyName(policy), (int)row.size(), s._median, s._low, s._high,
                              s._min, s._max, died, kills, shields, objectives, completed, (int)row.size(),
-                             100.0f * completed / row.size());
+                             100.0f * completed / row.size(), SpreadOf(Column(row, GameTime))._median);
                 rows.push_back(row);
                 keys.push_back(level * 100 + difficulty * 10 + policy);
             }
