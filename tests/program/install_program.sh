@@ -27,6 +27,15 @@ desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop 
 grep -qxF "Categories=Game;ActionGame;" "$prefix/share/applications/$id.desktop" || fail "desktop entry categories"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log"; fail "AppStream file refused"; }
+# Its screenshots are the README's pictures.
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+shots=$(sed -n 's|.*<image>.*/\([^/]*\.png\)</image>|\1|p' "$prefix/share/metainfo/$id.metainfo.xml")
+[ -n "$shots" ] || fail "AppStream file without screenshots"
+for name in $shots; do
+  [ -s "$source_dir/docs/screenshots/$name" ] || fail "no docs/screenshots/$name"
+  grep -qF "(docs/screenshots/$name)" "$source_dir/README.md" || fail "README does not show $name"
+done
+
 # The manual page renders and explains every option the program lists.
 MANWIDTH=80 man -l "$prefix/share/man/man6/brelix.6" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
 grep -q "^NAME" "$work/man.txt" || fail "manual page without NAME"

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The README's pictures, played in the real game under its own Xvfb: the menu, each level's
+# landscape (its fly-by paused and the view backed away from the ship), combat with the HUD and Game Over on level 1 (walking
+# into the shields until the life is gone), Level Complete (F4) on level 2. Writes OUT (docs/screenshots
+# by default) as 640 x 480 PNG files from an 800 x 600 window. Not a test.
+#   tools/screenshots/run-screenshots.sh BUILD_DIR [OUT]
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:?usage: run-screenshots.sh BUILD_DIR [OUT]}" && pwd) || exit 1
+out=${2:-$here/../../docs/screenshots}
+mkdir -p "$out" && out=$(cd "$out" && pwd)
+brelix="$build/brelix"
+[ -x "$brelix" ] || { echo "run-screenshots: no $brelix (build it first)" >&2; exit 1; }
+cd "$build"
+source "$here/../../tests/program/game_session.sh"
+begin_session screenshots
+ls /dev/snd/pcmC* >/dev/null 2>&1 || export SDL_AUDIODRIVER=dummy
+# Window mode at 800 x 600 (the third mode of the X server's list), frame rate hidden.
+write_prefs resolution 2 fpsdisplay 1
+
+die() {
+  echo "run-screenshots: $*" >&2
+  exit 1
+}
+
+# keep NAME: the window now, as OUT/NAME.png.
+keep() {
+  shot "$work/$1.png" || die "no picture of the window for $1"
+  /usr/bin/convert "$work/$1.png" -resize 640x480 -strip -define png:compression-level=9 "$out/$1.png" ||
+    die "could not write $out/$1.png"
+  echo "screenshot: $out/$1.png"
+}
+
+# veiled FILE: the picture lies under the Game Over veil, red over a scene whose green it
+# halves; the red flash of a hit adds red and white instead, and keeps the green.
+veiled() {
+  local means
+  means=$(/usr/bin/convert "$1" -format '%[fx:mean.r] %[fx:mean.g]' info: 2>/dev/null) || return 1
+  awk -v m="$means" 'BEGIN { split(m, v, " "); exit !(v[1] - v[2] > 0.3 && v[2] < 0.32) }'
+}
+
+# overview NAME: pauses the opening fly-by, stops the view's turn and backs it away from the
+# ship (each Down press is 8 units) for the whole landscape, keeps the picture.
+overview() {
+  keys p
+  sleep 0.5
+  keys space
+  timeout 5 xdotool windowfocus --sync "$game_window"
+  timeout 60 xdotool key --repeat 190 --delay 15 Down
+  sleep 1
+  keep "$1"
+}
+
+start_game screenshots || die "the game did not start"
+[ "$(window_size)" = "800x600" ] || echo "run-screenshots: the window is $(window_size), not 800x600" >&2
+wait_for "^Loading level data/level1.txt$" 1 60 || die "level 1 was not preloaded"
+# The first key ends the intro; the pointer rests on Play.
+keys x
+sleep 1.5
+point_at_item 0
+keep menu
+timeout 5 xdotool mousemove 0 0
+
+keys Return
+wait_for "^Playing data/level1.txt$" 1 60 || die "level 1 did not start"
+sleep 2
+overview level1
+# Resuming ends the fly-by; then the descent.
+keys p
+sleep 5
+# The eye lands facing the ship, a little to its left: turn onto it and fire at the shields.
+timeout 5 xdotool mousemove_relative -- 30 0
+sleep 0.5
+timeout 5 xdotool windowfocus --sync "$game_window"
+timeout 5 xdotool keydown Control_L
+sleep 1.2
+keep combat
+timeout 5 xdotool keyup Control_L
+
+# Walk on into the shields: every bump costs a life point.
+timeout 5 xdotool keydown w
+over=0
+for _ in $(seq 1 240); do
+  shot "$work/probe.png"
+  veiled "$work/probe.png" && { over=1; break; }
+  sleep 0.25
+done
+timeout 5 xdotool keyup w
+[ "$over" -eq 1 ] || die "no Game Over after a minute of walking into the shields"
+sleep 0.5
+keep gameover
+
+# A second game: level 1 completed during its fly-by (F4); level 2 completed from its paused
+# overview and resumed, the veil over the start of the descent; level 3.
+wait_for "^Loading level data/level1.txt$" 2 60 || die "the menu did not come back after Game Over"
+sleep 1
+keys Return
+wait_for "^Playing data/level1.txt$" 2 60 || die "level 1 did not start again"
+keys F4
+wait_for "^Playing data/level2.txt$" 1 60 || die "level 2 did not start"
+sleep 2
+overview level2
+keys F4 p
+sleep 0.6
+keep complete
+wait_for "^Playing data/level3.txt$" 1 60 || die "level 3 did not start"
+sleep 2
+overview level3
+du -ch "$out"/*.png | tail -n 1
+exit 0
