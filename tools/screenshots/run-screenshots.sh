@@ -63,11 +63,11 @@ timeout 5 xdotool mousemove 0 0
 
 keys Return
 wait_for "^Playing data/level1.txt$" 1 60 || die "level 1 did not start"
-sleep 2
+level_running || die "level 1 does not take keys"
 overview level1
 # Resuming ends the fly-by; then the descent.
 keys p
-sleep 5
+wait_last '^(Playing .*|Landed)$' "Landed" 60 || die "no landing on level 1"
 # The eye lands facing the ship, a little to its left: turn onto it and fire at the shields.
 timeout 5 xdotool mousemove_relative -- 30 0
 sleep 0.5
@@ -96,15 +96,16 @@ wait_for "^Loading level data/level1.txt$" 2 60 || die "the menu did not come ba
 sleep 1
 keys Return
 wait_for "^Playing data/level1.txt$" 2 60 || die "level 1 did not start again"
+level_running || die "level 1 does not take keys"
 keys F4
 wait_for "^Playing data/level2.txt$" 1 60 || die "level 2 did not start"
-sleep 2
+level_running || die "level 2 does not take keys"
 overview level2
 keys F4 p
 sleep 0.6
 keep complete
 wait_for "^Playing data/level3.txt$" 1 60 || die "level 3 did not start"
-sleep 2
+level_running || die "level 3 does not take keys"
 overview level3
 du -ch "$out"/*.png | tail -n 1
 exit 0
