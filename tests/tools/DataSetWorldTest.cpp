@@ -25,6 +25,7 @@
 #include "menu/MenuItem.h"
 #include "menu/MenuItemChoose.h"
 #include "menu/MenuScreen.h"
+#include "core/CVector3.h"
 #include "world/Terrain.h"
 
 namespace {
@@ -283,7 +284,27 @@ TEST_F(LevelFiles, ChallengeGrowsFromLevelToLevel)
         EXPECT_GT(_levels[n]._enemies.size(), _levels[n - 1]._enemies.size());
         EXPECT_GT(_levels[n]._extra, _levels[n - 1]._extra);
         EXPECT_GT(_levels[n]._density, _levels[n - 1]._density);
+        // The loader multiplies the extra enemies by difficulty + 1.
+        for (int difficulty = 0; difficulty < 3; ++difficulty)
+            EXPECT_GT(_levels[n]._enemies.size() + _levels[n]._extra * (difficulty + 1),
+                      _levels[n - 1]._enemies.size() + _levels[n - 1]._extra * (difficulty + 1))
+                << "level " << n + 1 << " difficulty " << difficulty;
     }
+    EXPECT_LE(_levels[0]._enemies.size() + _levels[0]._extra, 4u) << "level 1 on Easy is a handful";
+}
+
+// Placed enemies stand out in the hills, never at the landing point (250, 250) nor on the
+// ship's plain; in level 1 far enough that the crowd gathers only after minutes.
+TEST_F(LevelFiles, PlacedEnemiesStandAwayFromTheStartAndTheShip)
+{
+    const float nearest[3] = {1200.0f, 600.0f, 600.0f};
+    for (int n = 0; n < 3; ++n)
+        for (const LevelData::Enemy& e : _levels[n]._enemies) {
+            SCOPED_TRACE("level " + std::to_string(n + 1) + " enemy at " + std::to_string(e._x) + ", " +
+                         std::to_string(e._z));
+            EXPECT_GE(std::hypot(e._x - 250.0f, e._z - 250.0f), nearest[n]);
+            EXPECT_GE(std::hypot(e._x, e._z), nearest[n]);
+        }
 }
 
 TEST_F(LevelFiles, WorldsAreDistinctAndTheirFilesExist)
@@ -382,6 +403,61 @@ TEST_F(Ground, ModerateSlopesWhereShieldsAndPowerUpsFall)
             }
         EXPECT_LE(worst, 0.8f);
     }
+}
+
+// Share of the crowd's ground (the ±500 square where wandering enemies pick their way
+// points) from which an enemy's shot would reach an eye at (x, z): a shot leaves from the
+// feet, flies at most 990 units, dies where it passes 20 units below the surface and in the
+// central shield (radius √60800 round the ship's sunk centre).
+double CrowdExposure(Terrain& t, float x, float z)
+{
+    float shipY = t.GetHeightAt(0.0f, 0.0f) - 80.0f;
+    CVector3 eye(x, t.GetHeightAt(x, z) + 20.0f, z);
+    int clear = 0, all = 0;
+    for (float cz = -500.0f; cz <= 500.0f; cz += 25.0f)
+        for (float cx = -500.0f; cx <= 500.0f; cx += 25.0f) {
+            ++all;
+            CVector3 from(cx, t.GetHeightAt(cx, cz), cz);
+            CVector3 d = eye - from;
+            float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (length >= 990.0f)
+                continue;
+            bool hit = true;
+            for (float s = 0.0f; s <= length && hit; s += 5.0f) {
+                CVector3 p = from + d * (s / length);
+                if (p.y + 20.0f < t.GetHeightAt(p.x, p.z) ||
+                    p.x * p.x + (p.y - shipY) * (p.y - shipY) + p.z * p.z < 60800.0f)
+                    hit = false;
+            }
+            clear += hit;
+        }
+    return static_cast<double>(clear) / all;
+}
+
+// Cover: from the landing point and across the field where shields and power-ups fall, hills
+// hide most of the crowd in level 1, and less in each level after it.
+TEST_F(Ground, CoverFromTheCrowdShrinksFromLevelToLevel)
+{
+    double start[3], field[3];
+    for (int n = 0; n < 3; ++n) {
+        std::unique_ptr<Terrain> t = Load(_levels[n]);
+        start[n] = CrowdExposure(*t, 250.0f, 250.0f);
+        double sum = 0;
+        int count = 0;
+        for (float z = -1000.0f; z <= 1000.0f; z += 125.0f)
+            for (float x = -1000.0f; x <= 1000.0f; x += 125.0f, ++count)
+                sum += CrowdExposure(*t, x, z);
+        field[n] = sum / count;
+        std::printf("level %d: crowd in the open from the start %.3f, across the field %.3f\n", n + 1, start[n], field[n]);
+    }
+    // Flat ground round the camp leaves about 0.39 of the crowd in the open across the field.
+    EXPECT_LT(field[0], 0.3);
+    EXPECT_LT(field[0], field[1]);
+    EXPECT_LT(field[1], field[2]);
+    // The start itself lies on the ship's plateau: only the central shield and the knolls
+    // beyond the plateau hide the crowd from it.
+    for (double s : start)
+        EXPECT_LT(s, 0.55);
 }
 
 TEST_F(Ground, HeightMapsAreDistinctLandscapes)

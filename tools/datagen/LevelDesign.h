@@ -16,6 +16,7 @@ struct LevelDesign {
     float _fogDensity;
     Color _fogColor;
     Vec3 _sunDirection;   // towards the sun (or moon), world axes, y up
+    float _coverHeight;   // knolls and hollows in the field round the camp: fewer in harder levels
     unsigned _seed;
 };
 

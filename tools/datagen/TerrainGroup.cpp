@@ -20,8 +20,8 @@ const int N = kMapSide;
 const float kCell = static_cast<float>(kTerrainSize) / kMapSide; // 20 world units
 // Grid coordinate of the world origin: (0 − (−2570)) / 20.
 const float kCentre = 128.5f;
-// Flat within this many cells of the origin (400 units), blended out over the next 14.
-const float kPlateauCells = 20.0f;
+// Flat within this many cells of the origin (320 units), blended out over the next 14.
+const float kPlateauCells = 16.0f;
 const float kPlateauBlend = 14.0f;
 
 // Heights in world units relative to the landing plateau (y = −20).
@@ -278,6 +278,27 @@ void FlattenPlateau(HeightField& f, float innerScale)
             float s = Lerp(innerScale, 1.0f, SmoothStep(45.0f, 62.0f, d));
             f.At(i, j) *= s;
         }
+}
+
+// Cover in the field round the camp: knolls and hollows of the given height, so that an
+// enemy's shot, which leaves from its feet and dies 20 units under the surface, rarely finds
+// a player across them. None on the ship's plateau nor on the landing ground at (250, 250),
+// and none beyond the field where the natural ground takes over.
+void AddCover(HeightField& f, const Noise& n, float height)
+{
+    ParallelFor(N, [&](int j) {
+        for (int i = 0; i < N; ++i) {
+            float wx = (i - kCentre) * kCell, wz = (j - kCentre) * kCell;
+            float x = wx / (kCentre * kCell), z = wz / (kCentre * kCell);
+            float plateau = SmoothStep(325.0f, 470.0f, std::sqrt(wx * wx + wz * wz));
+            float landing = SmoothStep(110.0f, 230.0f, std::fmax(std::fabs(wx - 250.0f), std::fabs(wz - 250.0f)));
+            float d = std::pow(std::pow(std::fabs(x), 6.0f) + std::pow(std::fabs(z), 6.0f), 1.0f / 6.0f);
+            float field = SmoothStep(0.44f, 0.38f, d);
+            float warp = n.Fbm2(x * 3.0f - 17.0f, z * 3.0f + 5.0f, 2) * 0.3f;
+            float knolls = std::tanh(n.Fbm2(x * 7.0f + warp + 31.0f, z * 7.0f - warp - 12.0f, 2) * 2.2f);
+            f.At(i, j) += height * plateau * landing * field * knolls;
+        }
+    });
 }
 
 // Bytes of the raw file, and the field set to exactly what the bytes say.
@@ -699,6 +720,7 @@ void GenerateTerrain(const std::string& dataDir)
             Erode(field, level._seed, 25000, 0.8f);
         }
         FlattenPlateau(field, number == 2 ? 0.7f : 0.8f);
+        AddCover(field, noise, level._coverHeight);
         HeightField bed;
         if (number == 1) {
             bed = field;

@@ -108,20 +108,29 @@ struct Placed {
     float _x, _z;
 };
 
-// Placed enemies: rings of patrols around the camp, more and closer from level to level,
-// none within 450 units of the start point (250, 250).
+// Placed enemies: patrols out in the hills and mountains, few and far in level 1, more and
+// nearer in each level after it. Wandering enemies make for the camp and chasers for the
+// player, so the distance buys the player time before the crowd gathers.
+struct Patrols {
+    int _count;
+    float _fromStart;  // at least this far from the start point (250, 250)
+    float _fromCentre; // and from the ship
+};
+const Patrols kPatrols[3] = {{2, 1600.0f, 1400.0f}, {5, 1000.0f, 900.0f}, {9, 700.0f, 600.0f}};
+const int kExtraEnemies[3] = {1, 3, 6};
+
 std::vector<Placed> PlacedEnemies(int level)
 {
-    const int counts[3] = {6, 10, 15};
+    const Patrols& p = kPatrols[level - 1];
     std::vector<Placed> out;
     Random rng(9000u + level);
-    int n = counts[level - 1];
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < p._count; ++k) {
         float x, z;
         do {
             x = rng.Range(-1900.0f, 1900.0f);
             z = rng.Range(-1900.0f, 1900.0f);
-        } while ((x - 250) * (x - 250) + (z - 250) * (z - 250) < 450.0f * 450.0f);
+        } while ((x - 250) * (x - 250) + (z - 250) * (z - 250) < p._fromStart * p._fromStart ||
+                 x * x + z * z < p._fromCentre * p._fromCentre);
         // Level 1 is troopers; later levels mix in more stalkers.
         int model = 1;
         if (level == 2)
@@ -135,7 +144,6 @@ std::vector<Placed> PlacedEnemies(int level)
 
 std::string LevelText(const LevelDesign& level)
 {
-    const int extra[3] = {8, 14, 22};
     std::string out;
     out += "terrain\n{\n";
     out += Format("data = \"%s\"\n", level._heightMap);
@@ -176,7 +184,7 @@ std::string LevelText(const LevelDesign& level)
                       static_cast<int>(k + 1), e._model, e._weapon, e._x, e._z);
     }
     out += "}\n";
-    out += Format("extra_enemies = %d\n", extra[level._number - 1]);
+    out += Format("extra_enemies = %d\n", kExtraEnemies[level._number - 1]);
     return out;
 }
 
