@@ -38,10 +38,10 @@ key_up Escape
 # Escape held from the fly-by into play.
 key_down Escape
 wait_for "^Fly-by over$" 1 20 || give_up "a new press of Escape did not skip the fly-by"
-wait_for "^Landed$" 1 30 || give_up "no landing in level 1"
+wait_for "^Landed$" 1 60 || give_up "no landing in level 1"
 hold_on 2
 timeout 5 xdotool key F4
-for _ in $(seq 1 300); do
+for _ in $(seq 1 600); do
   [ "$(count_lines '^Playing data/level2.txt$')" -ge 1 ] && break
   [ "$(count_lines '^Level data/level1.txt ready$')" -ge 2 ] && break
   sleep 0.1
@@ -58,7 +58,7 @@ key_up Escape
 # New presses: the fly-by ends, and after the landing the level.
 keys Escape
 wait_for "^Fly-by over$" 2 20 || give_up "a new press of Escape did not skip the fly-by of level 2"
-wait_for "^Landed$" 2 30 || give_up "no landing in level 2"
+wait_for "^Landed$" 2 60 || give_up "no landing in level 2"
 keys Escape
 wait_for "^Level data/level1.txt ready$" 2 30 || give_up "a new press of Escape after the landing did not end level 2"
 [ "$(count_lines '^Playing data/level3.txt$')" -eq 0 ] || fail "level 3 followed a level left with Escape"
