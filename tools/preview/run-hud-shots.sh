@@ -29,16 +29,17 @@ look() {
 }
 
 start_game hudshots || exit 1
-wait_for "^Loading level data/level1.txt$" 1 30 || { echo "run-hud-shots: no level preloaded" >&2; exit 1; }
+wait_for "^Level data/level1.txt ready$" 1 30 || { echo "run-hud-shots: no level preloaded" >&2; exit 1; }
 point_at_item 0
 shot "$out/hud_menu.png"
 timeout 5 xdotool mousemove 0 0
 keys x Return
 for n in 1 2 3; do
   wait_for "^Playing data/level$n.txt$" 1 60 || { echo "run-hud-shots: level $n did not start" >&2; break; }
-  hold Escape 1
-  # The descent from the fly-by's height takes a few seconds of frames.
-  sleep 3
+  key_down Escape
+  wait_last '^(Playing .*|Fly-by over)$' "Fly-by over" 30
+  key_up Escape
+  wait_last '^(Playing .*|Landed)$' "Landed" 60 || { echo "run-hud-shots: no landing in level $n" >&2; break; }
   look 0 240
   shot "$out/hud_level${n}_ground.png"
   look 0 -240
