@@ -13,6 +13,7 @@
 #include "core/InputState.h"
 #include "core/Random.h"
 #include "core/Screen.h"
+#include "core/StageMark.h"
 #include "core/TickSource.h"
 #include "core/SwapInterval.h"
 #include "fileio/FileParser.h"
@@ -642,6 +643,7 @@ void GameLevel::CalculateFPS()
 
 void GameLevel::Render()
 {
+    StageMark::Mark(StageMark::kSky);
     if (_showSky)
         glClear(GL_DEPTH_BUFFER_BIT);
     else
@@ -688,6 +690,7 @@ void GameLevel::Render()
     glRotatef(_orbitPitch, 1, 0, 0);
     glRotatef(_orbitYaw, 0, 1, 0);
 
+    StageMark::Mark(StageMark::kTerrain);
     if (!_introRunning)
         UpdateUnderside();
     if (_useDisplayLists)
@@ -695,12 +698,14 @@ void GameLevel::Render()
     else
         _terrain->Render();
 
+    StageMark::Mark(StageMark::kEnemies);
     glCullFace(GL_FRONT);
     _frustum.Update();
 
     for (int i = 0; i < _numEnemies; ++i)
         _enemies[i]->ThinkAndReact();
 
+    StageMark::Mark(StageMark::kWorldObjects);
     UpdateScore();
     UpdatePowerUps();
     RenderWorldObjects();
@@ -713,6 +718,7 @@ void GameLevel::Render()
     for (int i = 0; i < kNumGenerators; ++i)
         _shieldGenerators[i]->RenderEnergyRay();
     glDepthMask(GL_TRUE);
+    StageMark::Mark(StageMark::kHUD);
     if (_playerControl)
         RenderAim();
     RenderObjectives();
@@ -720,6 +726,7 @@ void GameLevel::Render()
     glColor4f(1, 1, 1, 1);
     glEnable(GL_DEPTH_TEST);
 
+    StageMark::Mark(StageMark::kParticles);
     if (_showParticles) {
         _particles.Update();
         _particles.Render();
@@ -728,10 +735,12 @@ void GameLevel::Render()
         glEnable(GL_BLEND);
     }
 
+    StageMark::Mark(StageMark::kProjectiles);
     _weapon->Update();
     _weapon->Render();
     glEnable(GL_CULL_FACE);
 
+    StageMark::Mark(StageMark::kHUD);
     UpdateEndStates();
     RenderEndStateFade();
     RedScreenFlash();
@@ -739,8 +748,10 @@ void GameLevel::Render()
     CheckEndTests();
     _hudTime += _time->_delta;
 
+    StageMark::Mark(StageMark::kSwap);
     BufferSwap::Swap();
     CalculateFPS();
+    StageMark::Mark(StageMark::kFrameEnd);
 }
 
 // ---------------------------------------------------------------- rules

@@ -20,6 +20,7 @@
 #include "level/Weapon.h"
 #include "models/Body.h"
 #include "world/Camera.h"
+#include "world/Terrain.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ std::string WithExtraEnemies(const char* levelFile, int extra)
 unsigned int FrameRun::_now = 1000;
 int FrameRun::_lift = -2;
 
-FrameRun::FrameRun(Screen* screen) : _level(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false)
+FrameRun::FrameRun(Screen* screen) : _level(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false), _noDetail(false)
 {
 }
 
@@ -145,6 +146,8 @@ bool FrameRun::Start(const char* levelFile, int extraEnemies)
     options.resolution = 1;
     if (_plain)
         options.sky = options.terrainDetail = options.fog = 1;
+    if (_noDetail)
+        options.terrainDetail = 1;
     std::string file = levelFile;
     if (extraEnemies >= 0)
         file = WithExtraEnemies(levelFile, extraEnemies);
@@ -174,6 +177,20 @@ bool FrameRun::Start(const char* levelFile, int extraEnemies)
 bool FrameRun::InFlyBy() const
 {
     return _level && _level->_introRunning;
+}
+
+void FrameRun::SkipToPlay()
+{
+    if (!_level)
+        return;
+    if (_level->_introRunning) {
+        _level->_introTimeLeft = -1.0f;
+        Step(20);
+    }
+    float h = _level->_terrain->GetHeightAt(250.0f, 250.0f) + 20.0f;
+    _level->_camera->SetPosition(250.0f, h, 250.0f);
+    _level->_camera->SetView(CVector3(240.0f, h, 240.0f));
+    _level->_landing = 0;
 }
 
 bool FrameRun::Landing() const

@@ -15,6 +15,7 @@ public:
     int _frame;        // frames drawn since Start
     bool _walking;     // "w" held in play
     bool _plain;       // no sky box, no terrain detail, no fog
+    bool _noDetail;    // no terrain detail
 
     static unsigned int _now;
     static int _lift;  // mouse rows a frame while landing
@@ -26,6 +27,9 @@ public:
     bool Start(const char* levelFile, int extraEnemies = -1);
     // One frame with the clock stepped by stepMs.
     void Step(unsigned int stepMs);
+    // Ends the fly-by as the game does and puts the eye on the ground at the start point,
+    // looking over the level: play without the landing's frames.
+    void SkipToPlay();
     bool InFlyBy() const;
     bool Landing() const;
     // FNV-1a of the shown picture (RGBA, bottom row first).

@@ -1,8 +1,9 @@
 // Draws the fixed frames of each level's script (see FrameRun) and prints a hash of every
 // picture and of the game state, or the time the frames take. Run from the build folder:
 //   brelix_frames hash|time [--size WxH] [--flyby-step MS] [--flyby N] [--play N]
-//                 [--reps R] [--crowd N] [--plain] LEVEL_FILE...
-// --plain draws without the sky box, the terrain detail and the fog.
+//                 [--reps R] [--crowd N] [--plain] [--no-detail] [--direct] LEVEL_FILE...
+// --plain draws without the sky box, the terrain detail and the fog; --no-detail without the
+// terrain detail; --direct starts play on the ground instead of after the landing.
 // Two builds of the game that print the same hashes drew the same pixels and played the same game.
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -27,6 +28,8 @@ struct Settings {
     int reps = 3;
     int crowd = -1;
     bool plain = false;
+    bool noDetail = false;
+    bool direct = false;
 };
 
 double Now()
@@ -43,6 +46,7 @@ bool RunLevel(const Settings& s, Screen* screen, const char* file, ViewTimes* ti
 {
     FrameRun run(screen);
     run._plain = s.plain;
+    run._noDetail = s.noDetail;
     if (!run.Start(file, s.crowd))
         return false;
     double start = Now();
@@ -61,10 +65,14 @@ bool RunLevel(const Settings& s, Screen* screen, const char* file, ViewTimes* ti
         std::printf("level=%s view=flyby frames=%d state=%016llx\n", file, frames, run.StateHash());
 
     // Skip what is left of the fly-by and the landing, undrawn by the test.
-    while (run.InFlyBy())
-        run.Step(s.flybyStep);
-    for (int f = 0; f < 400 && run.Landing(); ++f)
-        run.Step(20);
+    if (s.direct) {
+        run.SkipToPlay();
+    } else {
+        while (run.InFlyBy())
+            run.Step(s.flybyStep);
+        for (int f = 0; f < 400 && run.Landing(); ++f)
+            run.Step(20);
+    }
     start = Now();
     for (int f = 0; f < s.playFrames; ++f) {
         run._walking = f >= s.playFrames / 2;
@@ -114,6 +122,10 @@ bool ParseArgs(int argc, char** argv, Settings& s, std::vector<const char*>& fil
             s.reps = std::atoi(argv[++i]);
         else if (std::strcmp(a, "--crowd") == 0 && v)
             s.crowd = std::atoi(argv[++i]);
+        else if (std::strcmp(a, "--direct") == 0)
+            s.direct = true;
+        else if (std::strcmp(a, "--no-detail") == 0)
+            s.noDetail = true;
         else if (std::strcmp(a, "--plain") == 0)
             s.plain = true;
         else if (a[0] == '-')
@@ -133,7 +145,7 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, s, files)) {
         std::fprintf(stderr,
                      "usage: %s hash|time [--size WxH] [--flyby-step MS] [--flyby N] [--play N] [--reps R] "
-                     "[--crowd N] [--plain] LEVEL_FILE...\n",
+                     "[--crowd N] [--plain] [--no-detail] [--direct] LEVEL_FILE...\n",
                      argv[0]);
         return 2;
     }

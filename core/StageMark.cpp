@@ -1,0 +1,3 @@
+#include "core/StageMark.h"
+
+StageMark::MarkFunction StageMark::_mark = nullptr;

@@ -1,0 +1,399 @@
+// The level benchmark: each real level's fixed frames (see FrameRun), fly-by and play, at
+// two window sizes, timed step by step inside the frame, beside the same frames drawn by
+// the baseline build (tools/bench/build-baseline.sh) in the same run; a crowd of enemies,
+// window sizes and terrain detail; level load against only reading and decoding its files;
+// memory. Run from the build folder (run-bench.sh does, with its own Xvfb):
+//   brelix-bench [--reps R] [--baseline PATH] [--quick]
+// Every figure is the median of R repetitions (spread = slowest - fastest); today's runs
+// and this build's alternate, so that the load of a shared machine falls on both alike.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_opengl.h>
+#include <sys/resource.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Game.h"
+#include "core/Screen.h"
+#include "core/StageMark.h"
+#include "core/SwapInterval.h"
+#include "level/GameLevel.h"
+#include "media/Texture.h"
+#include "tools/bench/FrameRun.h"
+
+namespace {
+
+const char* const kStageNames[StageMark::kStageCount] = {"sky",       "terrain",     "enemies", "shields_models",
+                                                         "hud",       "particles",   "projectiles", "swap",
+                                                         "frame_end"};
+
+double Now()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double gStageMs[StageMark::kStageCount];
+int gStage = -1;
+double gStageStart = 0;
+
+void MarkStage(int stage)
+{
+    double t = Now();
+    if (gStage >= 0)
+        gStageMs[gStage] += t - gStageStart;
+    gStage = stage == StageMark::kFrameEnd ? -1 : stage;
+    gStageStart = t;
+}
+
+struct Figure {
+    std::vector<double> _values;
+    double Median() const
+    {
+        if (_values.empty())
+            return 0;
+        std::vector<double> v = _values;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double Spread() const
+    {
+        if (_values.empty())
+            return 0;
+        auto mm = std::minmax_element(_values.begin(), _values.end());
+        return *mm.second - *mm.first;
+    }
+};
+
+struct Run {
+    std::string _level;
+    int _width = 800, _height = 600;
+    int _crowd = -1;
+    bool _noDetail = false;
+    int _flybyFrames = 60;
+    int _playFrames = 60;
+};
+
+struct Result {
+    Figure _flyby, _play;
+    Figure _flybyStages[StageMark::kStageCount], _playStages[StageMark::kStageCount];
+    int _enemies = 0;
+};
+
+struct Bench {
+    Screen _screen;
+    int _reps = 5;
+    std::string _baseline = "baseline/brelix_frames";
+    bool _haveBaseline = false;
+
+    void Resize(int w, int h)
+    {
+        if (_screen._width != w || _screen._height != h)
+            _screen.Resize(w, h, false, 32);
+    }
+
+    // One repetition of this build, timed stage by stage.
+    bool Game(const Run& r, Result& out)
+    {
+        Resize(r._width, r._height);
+        FrameRun run(&_screen);
+        run._noDetail = r._noDetail;
+        if (!run.Start(r._level.c_str(), r._crowd))
+            return false;
+        out._enemies = run._level->_numEnemies;
+        StageMark::_mark = MarkStage;
+        for (int view = 0; view < 2; ++view) {
+            if (view == 1) {
+                StageMark::_mark = nullptr;
+                run.SkipToPlay();
+                StageMark::_mark = MarkStage;
+            }
+            std::memset(gStageMs, 0, sizeof(gStageMs));
+            int frames = view == 0 ? r._flybyFrames : r._playFrames;
+            int drawn = 0;
+            double start = Now();
+            for (; drawn < frames && (view == 1 || run.InFlyBy()); ++drawn) {
+                if (view == 1)
+                    run._walking = drawn >= frames / 2;
+                run.Step(view == 0 ? 100 : 20);
+                double t = Now();
+                glFinish();
+                gStageMs[StageMark::kSwap] += Now() - t;
+            }
+            double ms = (Now() - start) / (drawn ? drawn : 1);
+            (view == 0 ? out._flyby : out._play)._values.push_back(ms);
+            for (int s = 0; s < StageMark::kStageCount; ++s)
+                (view == 0 ? out._flybyStages : out._playStages)[s]._values.push_back(gStageMs[s] / (drawn ? drawn : 1));
+        }
+        StageMark::_mark = nullptr;
+        return true;
+    }
+
+    // One repetition of the baseline build, in its own process.
+    bool Today(const Run& r, Result& out)
+    {
+        if (!_haveBaseline)
+            return false;
+        char command[1024];
+        std::snprintf(command, sizeof(command),
+                      "'%s' time --direct --reps 1 --size %dx%d --flyby %d --play %d%s%s %s %s 2>/dev/null", _baseline.c_str(),
+                      r._width, r._height, r._flybyFrames, r._playFrames, r._crowd >= 0 ? " --crowd " : "",
+                      r._crowd >= 0 ? std::to_string(r._crowd).c_str() : "", r._noDetail ? "--no-detail" : "",
+                      r._level.c_str());
+        FILE* p = popen(command, "r");
+        if (!p)
+            return false;
+        char line[512];
+        bool got = false;
+        while (std::fgets(line, sizeof(line), p)) {
+            const char* v = std::strstr(line, " view=");
+            const char* ms = std::strstr(line, " ms=");
+            if (!v || !ms)
+                continue;
+            double value = std::atof(ms + 4);
+            if (std::strncmp(v + 6, "flyby", 5) == 0)
+                out._flyby._values.push_back(value);
+            else
+                out._play._values.push_back(value);
+            got = true;
+        }
+        pclose(p);
+        return got;
+    }
+
+    void Measure(const Run& r, Result& game, Result& today)
+    {
+        for (int i = 0; i < _reps; ++i) {
+            Today(r, today);
+            Game(r, game);
+        }
+    }
+};
+
+int LevelNumber(const std::string& file)
+{
+    for (int n = 0; n < Game::kLevelCount; ++n)
+        if (file == Game::kLevelFiles[n])
+            return n + 1;
+    return 0;
+}
+
+void PrintView(const char* kind, const Run& r, const char* view, const Figure& game, const Figure& today,
+               const Figure* stages)
+{
+    char where[128];
+    if (std::strcmp(kind, "stress") == 0)
+        std::snprintf(where, sizeof(where), "stress enemies=%d view=%s size=%dx%d", r._crowd, view, r._width, r._height);
+    else
+        std::snprintf(where, sizeof(where), "%s level=%d view=%s size=%dx%d", kind, LevelNumber(r._level), view,
+                      r._width, r._height);
+    std::printf("%s game=%.2f ms spread=%.2f", where, game.Median(), game.Spread());
+    if (!today._values.empty())
+        std::printf(" today=%.2f ms spread=%.2f", today.Median(), today.Spread());
+    std::printf("\n");
+    if (stages) {
+        std::printf("stages %s", where + std::strlen(kind) + 1);
+        for (int s = 0; s < StageMark::kFrameEnd; ++s)
+            std::printf(" %s=%.2f", kStageNames[s], stages[s].Median());
+        std::printf(" (ms a frame)\n");
+    }
+    if (!today._values.empty() && today.Median() > 0) {
+        if (std::strcmp(kind, "stress") == 0)
+            std::printf("ratio stress enemies=%d view=%s size=%dx%d game/today=%.2f\n", r._crowd, view, r._width,
+                        r._height, game.Median() / today.Median());
+        else if (std::strcmp(kind, "frame") == 0)
+            std::printf("ratio level=%d view=%s size=%dx%d game/today=%.2f\n", LevelNumber(r._level), view, r._width,
+                        r._height, game.Median() / today.Median());
+    }
+    std::fflush(stdout);
+}
+
+// Only what loading cannot do without: read every file the level names and the fixed files
+// every level loads, and decode the pictures. Returns ms.
+double LoadFloor(const std::string& levelFile)
+{
+    std::vector<std::string> files = {levelFile,
+                                      "data/font/TextureFont.dat",
+                                      "data/font/TextureFont.tga",
+                                      "data/powerups/powerupf.jpg",
+                                      "data/powerups/powerups.jpg",
+                                      "data/powerups/powerupmas.jpg",
+                                      "data/powerups/powerupmenos.jpg",
+                                      "data/powerups/powerupe.jpg",
+                                      "data/jig/shield.jig",
+                                      "data/jig/shield.jpg",
+                                      "data/jig/shieldgenerator.jig",
+                                      "data/jig/shieldgenerator.jpg",
+                                      "data/jig/nave.jig",
+                                      "data/jig/nave.jpg",
+                                      "data/other/ray.png",
+                                      "data/other/aim.jpg",
+                                      "data/other/ball.tga",
+                                      "data/soundfx/pain.wav",
+                                      "data/soundfx/shielddown.wav",
+                                      "data/soundfx/rifle1.wav"};
+    // Quoted values of the level file: files, or the prefix of a sky box's six faces.
+    std::ifstream in(levelFile);
+    std::string line;
+    static const char* const kFaces[6] = {"Back", "Bottom", "Front", "Left", "Right", "Top"};
+    while (std::getline(in, line)) {
+        size_t a = line.find('"'), b = line.rfind('"');
+        if (a == std::string::npos || b <= a + 1)
+            continue;
+        std::string v = line.substr(a + 1, b - a - 1);
+        if (std::ifstream(v).good()) {
+            files.push_back(v);
+        } else {
+            for (const char* face : kFaces)
+                if (std::ifstream(v + face + ".jpg").good())
+                    files.push_back(v + face + ".jpg");
+        }
+    }
+    double start = Now();
+    for (const std::string& f : files) {
+        size_t dot = f.rfind('.');
+        std::string ext = dot == std::string::npos ? "" : f.substr(dot);
+        if (ext == ".jpg" || ext == ".png" || ext == ".tga") {
+            SDL_Surface* s = IMG_Load(f.c_str());
+            if (s)
+                SDL_FreeSurface(s);
+        } else {
+            std::ifstream file(f, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        }
+    }
+    return Now() - start;
+}
+
+double DecodedTextureMB()
+{
+    double bytes = 0;
+    for (Texture* t : Texture::_gTex)
+        if (t)
+            bytes += (double)t->_width * t->_height * (t->_bpp / 8);
+    return bytes / (1024.0 * 1024.0);
+}
+
+void LoadFigures(Bench& b)
+{
+    b.Resize(800, 600);
+    for (int n = 0; n < Game::kLevelCount; ++n) {
+        Figure game, floor;
+        double decoded = 0;
+        for (int i = 0; i < b._reps; ++i) {
+            floor._values.push_back(LoadFloor(Game::kLevelFiles[n]));
+            FrameRun run(&b._screen);
+            double start = Now();
+            if (!run.Start(Game::kLevelFiles[n]))
+                return;
+            glFinish();
+            game._values.push_back(Now() - start);
+            decoded = DecodedTextureMB();
+        }
+        std::printf("load level=%d game=%.1f ms spread=%.1f floor=%.1f ms spread=%.1f\n", n + 1, game.Median(),
+                    game.Spread(), floor.Median(), floor.Spread());
+        std::printf("ratio load level=%d game/floor=%.2f\n", n + 1, game.Median() / floor.Median());
+        std::printf("memory level=%d decoded_textures=%.1f MB\n", n + 1, decoded);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Bench b;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc)
+            b._reps = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--baseline") == 0 && i + 1 < argc)
+            b._baseline = argv[++i];
+        else if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--reps R] [--baseline PATH] [--quick]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (b._reps < 1)
+        b._reps = 1;
+    b._haveBaseline = !b._baseline.empty() && std::ifstream(b._baseline).good();
+    if (!b._haveBaseline)
+        std::printf("no baseline build at %s: no figures of today's code\n", b._baseline.c_str());
+    SwapInterval::_interval = 0;
+    if (!b._screen.Init(0, false, 32)) {
+        std::fprintf(stderr, "No screen for the benchmark\n");
+        return 1;
+    }
+    double menuStart = Now();
+    b.Resize(800, 600);
+    std::printf("screen up in %.1f ms\n", Now() - menuStart);
+
+    LoadFigures(b);
+
+    static const int kSizes[2][2] = {{800, 600}, {1280, 1024}};
+    for (int n = 0; n < Game::kLevelCount; ++n) {
+        for (const auto& size : kSizes) {
+            Run r;
+            r._level = Game::kLevelFiles[n];
+            r._width = size[0];
+            r._height = size[1];
+            Result game, today;
+            b.Measure(r, game, today);
+            PrintView("frame", r, "flyby", game._flyby, today._flyby, game._flybyStages);
+            PrintView("frame", r, "play", game._play, today._play, game._playStages);
+            if (quick)
+                break;
+        }
+    }
+
+    // The crowd: enemies added to the first level, in play.
+    static const int kCrowds[4] = {40, 200, 1000, 2000};
+    for (int crowd : kCrowds) {
+        if (quick && crowd != 2000)
+            continue;
+        Run r;
+        r._level = Game::kLevelFiles[0];
+        r._crowd = crowd;
+        r._flybyFrames = 10;
+        r._playFrames = 30;
+        Result game, today;
+        b.Measure(r, game, today);
+        r._crowd = game._enemies;
+        PrintView(crowd == 2000 ? "stress" : "crowd", r, "play", game._play, today._play,
+                  crowd == 2000 ? game._playStages : nullptr);
+    }
+
+    if (!quick) {
+        static const int kWindows[4][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
+        for (const auto& size : kWindows) {
+            Run r;
+            r._level = Game::kLevelFiles[Game::kLevelCount - 1];
+            r._width = size[0];
+            r._height = size[1];
+            Result game, today;
+            b.Measure(r, game, today);
+            PrintView("window", r, "flyby", game._flyby, today._flyby, nullptr);
+            PrintView("window", r, "play", game._play, today._play, nullptr);
+        }
+        Run r;
+        r._level = Game::kLevelFiles[Game::kLevelCount - 1];
+        r._noDetail = true;
+        Result game, today;
+        b.Measure(r, game, today);
+        PrintView("no_detail", r, "flyby", game._flyby, today._flyby, nullptr);
+        PrintView("no_detail", r, "play", game._play, today._play, nullptr);
+    }
+
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("memory peak_rss=%.1f MB\n", usage.ru_maxrss / 1024.0);
+    SDL_Quit();
+    return 0;
+}
