@@ -221,7 +221,19 @@ TEST_F(Checker, CommandLine)
 {
     CheckRun none = Check("");
     EXPECT_EQ(2, none._status);
-    EXPECT_NE(std::string::npos, none._out.find("usage: brelix-check FILE..."));
+    EXPECT_NE(std::string::npos, none._out.find("usage: brelix-check [--data DIR] FILE..."));
+    CheckRun noData = Check("--data");
+    EXPECT_EQ(2, noData._status);
+    CheckRun badData = Check("--data " + _dir + "/none data/level1.txt");
+    EXPECT_EQ(2, badData._status);
+    EXPECT_NE(std::string::npos, badData._out.find("cannot enter " + _dir + "/none"));
+    // From elsewhere, the named files are looked for beside the data set given.
+    std::system(("mkdir -p '" + _dir + "/data' && cp data/level1.txt '" + _dir + "/data/'").c_str());
+    CheckRun moved = Check("--data . " + _dir + "/data/level1.txt");
+    EXPECT_EQ(0, moved._status) << moved._out;
+    CheckRun astray = Check("--data " + _dir + " data/level1.txt");
+    EXPECT_EQ(1, astray._status);
+    EXPECT_NE(std::string::npos, astray._out.find("data/terrain/valley.raw: no such file")) << astray._out;
     CheckRun folder = Check(_dir);
     EXPECT_EQ(1, folder._status);
     EXPECT_EQ(_dir + ": is no file\n", folder._out);

@@ -1,25 +1,63 @@
-// brelix-check FILE...: every problem of the level and menu files named, one a line;
-// exit 0 when all are clean, 1 when any is not, 2 for a wrong command line.
+// brelix-check [--data DIR] FILE...: every problem of the level and menu files named, one a
+// line; exit 0 when all are clean, 1 when any is not, 2 for a wrong command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "FileCheck.h"
 
+static int Usage(FILE* out, int status)
+{
+    std::fprintf(out,
+                 "usage: brelix-check [--data DIR] FILE...\n"
+                 "Checks level and menu files as the game reads them. The files they name are looked\n"
+                 "for as the game looks for them: from the folder holding data/ (DIR, as the game's\n"
+                 "--data, or else the working folder).\n");
+    return status;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(argc < 2 ? stderr : stdout,
-                     "usage: brelix-check FILE...\n"
-                     "Checks level and menu files as the game reads them; the files they name are\n"
-                     "looked for from the working folder, as the game does (run it beside data/).\n");
-        return argc < 2 ? 2 : 0;
+    std::vector<std::string> files;
+    const char* data = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return Usage(stdout, 0);
+        if (std::strcmp(argv[i], "--data") == 0) {
+            if (++i == argc)
+                return Usage(stderr, 2);
+            data = argv[i];
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.empty())
+        return Usage(stderr, 2);
+    if (data) {
+        // The files stay where they were named from; the named files are looked for from DIR.
+        char here[4096];
+        if (!getcwd(here, sizeof here)) {
+            std::fprintf(stderr, "brelix-check: no working folder\n");
+            return 2;
+        }
+        for (std::string& file : files) {
+            if (file[0] != '/')
+                file = std::string(here) + "/" + file;
+        }
+        if (chdir(data) != 0) {
+            std::fprintf(stderr, "brelix-check: cannot enter %s\n", data);
+            return 2;
+        }
     }
     FileCheck check;
     bool clean = true;
-    for (int i = 1; i < argc; ++i) {
+    for (const std::string& file : files) {
         size_t first = check._problems.size();
-        if (check.Check(argv[i])) {
-            std::printf("%s: ok\n", argv[i]);
+        if (check.Check(file.c_str())) {
+            std::printf("%s: ok\n", file.c_str());
             continue;
         }
         clean = false;
