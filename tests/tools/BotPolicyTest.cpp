@@ -113,3 +113,23 @@ TEST_F(BotPolicyTest, KeysMoveTheCameraTheWayWanted)
         EXPECT_LT(Angle(moved, CVector3(c.wantX, 0, c.wantZ)), 0.8f) << c.wantX << ", " << c.wantZ;
     }
 }
+
+TEST(BotPolicyAttention, NoticesWhatIsAheadAndWhatIsCloseAllRound)
+{
+    const float pi = 3.14159265f;
+    struct Case {
+        float degreesOff, distance;
+        bool noticed;
+    } cases[] = {
+        {0, 450, true},    {60, 450, true},  {80, 300, false}, {180, 300, false},
+        {180, 150, true},  {-60, 450, true}, {-80, 450, false}, {100, 199, true},
+    };
+    CVector3 eye(10, 40, -20);
+    CVector3 look(0, -0.3f, -1);  // along -z, a little down
+    for (const Case& c : cases) {
+        float a = c.degreesOff * pi / 180;
+        CVector3 target = eye + CVector3(std::sin(a), 0, -std::cos(a)) * c.distance + CVector3(0, -15, 0);
+        EXPECT_EQ(c.noticed, BotPolicy::Noticed(eye, look, target, c.distance))
+            << c.degreesOff << " degrees off at " << c.distance;
+    }
+}

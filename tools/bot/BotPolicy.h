@@ -65,13 +65,14 @@ public:
     // Whether the straight line between two points stays clear of the ground (shots pass
     // up to 20 units under the surface).
     static bool LineOfSight(GameLevel* level, const CVector3& from, const CVector3& to);
+    // Whether a target at that distance catches the eye looking along look.
+    static bool Noticed(const CVector3& eye, const CVector3& look, const CVector3& target, float distance);
 
 private:
     unsigned int Next();
     // The nearest target noticed within reach and in sight, and a point of it to aim at.
     bool ChooseAim(GameLevel* level, const CVector3& eye, const CVector3& look, CVector3* aim);
-    // Whether a target at that distance catches the eye looking along look.
-    static bool Noticed(const CVector3& eye, const CVector3& look, const CVector3& target, float distance);
+
     // Where to walk: an objective in sight; else the nearest shield still up; else any
     // objective left; with six, the ship.
     CVector3 ChooseGoal(GameLevel* level, const CVector3& eye, int* goalKind);
