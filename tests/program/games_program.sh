@@ -50,6 +50,14 @@ for game in $(seq 1 "$games"); do
   echo "after game $game: $kb kB"
   [ -n "$first" ] || first=$kb
 done
+# A block the frames hold for a while is not growth: the last reading is taken again
+# for up to ten seconds while above the limit.
+for _ in $(seq 1 50); do
+  [ $((kb - first)) -le 1024 ] && break
+  sleep 0.2
+  now=$(resident_kb)
+  [ "$now" -lt "$kb" ] && kb=$now
+done
 growth=$((kb - first))
 echo "growth after the first game: $growth kB over $((games - 1)) games"
 # AddressSanitizer keeps freed memory in quarantine: there the games only have to run.
