@@ -60,11 +60,15 @@ run_one() {
   local h=$1 dir=$work/$1
   mkdir -p "$dir/corpus" "$dir/seeds" "$dir/findings"
   touch "$dir/.start"
+  local began
+  began=$(date +%s)
   for f in $(seeds_for "$h"); do cp -f "$f" "$dir/seeds/$(echo "$f" | tr / _)"; done
   (cd "$dir" && "$top/build-fuzz/tools/fuzz/$h" -max_total_time="$seconds" -timeout=10 \
      -rss_limit_mb=2560 -malloc_limit_mb=2048 -max_len="$(max_len_for "$h")" -close_fd_mask=3 \
      -print_final_stats=1 -artifact_prefix="$dir/findings/" \
      corpus seeds "$top/tools/fuzz/corpus/$h" >"$dir/last.log" 2>&1)
+  # A finding ends the run early: the time it really ran.
+  echo $(( $(date +%s) - began )) >"$dir/.seconds"
 }
 
 start=$(date +%s)
@@ -82,7 +86,7 @@ total=0
 for h in "${harnesses[@]}"; do
   log=$work/$h/last.log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  secs=$(sed -n 's/^stat::slowest_unit_time_sec.*//; s/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  secs=$(cat "$work/$h/.seconds" 2>/dev/null)
   finds=$(find "$work/$h/findings" -type f -newer "$work/$h/.start" | wc -l)
   total=$((total + finds))
   printf '%-16s %8s %14s %9s %8s\n' "$h" "${secs:-$seconds}" "${execs:-0}" \
