@@ -26,6 +26,7 @@
 #include "level/GameLevel.h"
 #include "media/Texture.h"
 #include "tools/bench/FrameRun.h"
+#include "tools/bench/ReferenceRenderer.h"
 
 namespace {
 
@@ -77,11 +78,13 @@ struct Run {
     bool _noDetail = false;
     int _flybyFrames = 60;
     int _playFrames = 60;
+    bool _reference = true;  // the reference renderer draws the same frames too
 };
 
 struct Result {
     Figure _flyby, _play;
     Figure _flybyStages[StageMark::kStageCount], _playStages[StageMark::kStageCount];
+    Figure _referenceFlyby, _referencePlay;
     int _enemies = 0;
 };
 
@@ -134,6 +137,38 @@ struct Bench {
         return true;
     }
 
+    // One repetition of the reference renderer: the game steps the same frames, and after
+    // each the reference draws the state it left; only the reference's frame is timed.
+    bool Reference(const Run& r, Result& out)
+    {
+        Resize(r._width, r._height);
+        FrameRun run(&_screen);
+        run._noDetail = r._noDetail;
+        if (!run.Start(r._level.c_str(), r._crowd))
+            return false;
+        ReferenceRenderer reference;
+        reference.Load(run._level);
+        for (int view = 0; view < 2; ++view) {
+            if (view == 1)
+                run.SkipToPlay();
+            int frames = view == 0 ? r._flybyFrames : r._playFrames;
+            int drawn = 0;
+            double ms = 0;
+            for (; drawn < frames && (view == 1 || run.InFlyBy()); ++drawn) {
+                if (view == 1)
+                    run._walking = drawn >= frames / 2;
+                run.Step(view == 0 ? 100 : 20);
+                glFinish();
+                double start = Now();
+                reference.Draw();
+                glFinish();
+                ms += Now() - start;
+            }
+            (view == 0 ? out._referenceFlyby : out._referencePlay)._values.push_back(ms / (drawn ? drawn : 1));
+        }
+        return true;
+    }
+
     // One repetition of the baseline build, in its own process.
     bool Today(const Run& r, Result& out)
     {
@@ -171,6 +206,8 @@ struct Bench {
         for (int i = 0; i < _reps; ++i) {
             Today(r, today);
             Game(r, game);
+            if (r._reference)
+                Reference(r, game);
         }
     }
 };
@@ -184,7 +221,7 @@ int LevelNumber(const std::string& file)
 }
 
 void PrintView(const char* kind, const Run& r, const char* view, const Figure& game, const Figure& today,
-               const Figure* stages)
+               const Figure* stages, const Figure* reference = nullptr)
 {
     char where[128];
     if (std::strcmp(kind, "stress") == 0)
@@ -209,6 +246,16 @@ void PrintView(const char* kind, const Run& r, const char* view, const Figure& g
         else if (std::strcmp(kind, "frame") == 0)
             std::printf("ratio level=%d view=%s size=%dx%d game/today=%.2f\n", LevelNumber(r._level), view, r._width,
                         r._height, game.Median() / today.Median());
+    }
+    if (reference && reference->Median() > 0) {
+        std::printf("reference %s reference=%.2f ms spread=%.2f game=%.2f ms\n", where + std::strlen(kind) + 1,
+                    reference->Median(), reference->Spread(), game.Median());
+        if (std::strcmp(kind, "stress") == 0)
+            std::printf("ratio stress enemies=%d view=%s size=%dx%d game/reference=%.2f\n", r._crowd, view, r._width,
+                        r._height, game.Median() / reference->Median());
+        else
+            std::printf("ratio level=%d view=%s size=%dx%d game/reference=%.2f\n", LevelNumber(r._level), view,
+                        r._width, r._height, game.Median() / reference->Median());
     }
     std::fflush(stdout);
 }
@@ -346,8 +393,8 @@ int main(int argc, char** argv)
             r._height = size[1];
             Result game, today;
             b.Measure(r, game, today);
-            PrintView("frame", r, "flyby", game._flyby, today._flyby, game._flybyStages);
-            PrintView("frame", r, "play", game._play, today._play, game._playStages);
+            PrintView("frame", r, "flyby", game._flyby, today._flyby, game._flybyStages, &game._referenceFlyby);
+            PrintView("frame", r, "play", game._play, today._play, game._playStages, &game._referencePlay);
             if (quick)
                 break;
         }
@@ -361,13 +408,14 @@ int main(int argc, char** argv)
         Run r;
         r._level = Game::kLevelFiles[0];
         r._crowd = crowd;
+        r._reference = crowd == 2000;
         r._flybyFrames = 10;
         r._playFrames = 30;
         Result game, today;
         b.Measure(r, game, today);
         r._crowd = game._enemies;
         PrintView(crowd == 2000 ? "stress" : "crowd", r, "play", game._play, today._play,
-                  crowd == 2000 ? game._playStages : nullptr);
+                  crowd == 2000 ? game._playStages : nullptr, &game._referencePlay);
     }
 
     if (!quick) {
@@ -375,6 +423,7 @@ int main(int argc, char** argv)
         for (const auto& size : kWindows) {
             Run r;
             r._level = Game::kLevelFiles[Game::kLevelCount - 1];
+            r._reference = false;
             r._width = size[0];
             r._height = size[1];
             Result game, today;
@@ -385,6 +434,7 @@ int main(int argc, char** argv)
         Run r;
         r._level = Game::kLevelFiles[Game::kLevelCount - 1];
         r._noDetail = true;
+        r._reference = false;
         Result game, today;
         b.Measure(r, game, today);
         PrintView("no_detail", r, "flyby", game._flyby, today._flyby, nullptr);
