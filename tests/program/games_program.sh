@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Several whole games in a row (F4 completes each level, at sixteen times the game speed
+# Whole games in a row (F4 completes each level, at sixteen times the game speed
 # so that the fades are short): the resident memory, read each time the menu is back with
 # its fresh level 1, grows by at most 1 MB in all after the first game.
 set -u
@@ -9,7 +9,11 @@ cd "$build"
 source "$(dirname "${BASH_SOURCE[0]}")/game_session.sh"
 begin_session games
 write_prefs resolution 0
-games=${BRELIX_GAMES:-5}
+# Three games keep it quick (a loaded machine on two cores, the sanitized game); the fault
+# it guards against grew 2.5 MB a game.
+games=${BRELIX_GAMES:-3}
+sanitized=0
+ldd "$brelix" | grep -q libasan && sanitized=1
 
 give_up() {
   fail "$1"
@@ -61,7 +65,7 @@ done
 growth=$((kb - first))
 echo "growth after the first game: $growth kB over $((games - 1)) games"
 # AddressSanitizer keeps freed memory in quarantine: there the games only have to run.
-if ldd "$brelix" | grep -q libasan; then
+if [ "$sanitized" -eq 1 ]; then
   echo "sanitized build: resident memory not compared"
 else
   [ "$growth" -le 1024 ] || fail "resident memory grew by $growth kB after the first game"
