@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's pictures, played in the real game under its own Xvfb: the menu, each level's
 # landscape (its fly-by paused and the view backed away from the ship), combat with the HUD and Game Over on level 1 (walking
-# into the shields until the life is gone), Level Complete (F4) on level 2. Writes OUT (docs/screenshots
+# into the central shield until the life is gone), Level Complete (F4) on level 2. Writes OUT (docs/screenshots
 # by default) as 640 x 480 PNG files from an 800 x 600 window. Not a test.
 #   tools/screenshots/run-screenshots.sh BUILD_DIR [OUT]
 set -u
@@ -31,12 +31,14 @@ keep() {
   echo "screenshot: $out/$1.png"
 }
 
-# veiled FILE: the picture lies under the Game Over veil, red over a scene whose green it
-# halves; the red flash of a hit adds red and white instead, and keeps the green.
+# veiled FILE: the picture lies under the Game Over veil: at least half red over the scene,
+# it is bright in red and leaves few pixels (the texts) with more than half green, where the
+# sky and the shield ahead have plenty; the red flash of a hit only adds light.
 veiled() {
   local means
-  means=$(/usr/bin/convert "$1" -format '%[fx:mean.r] %[fx:mean.g]' info: 2>/dev/null) || return 1
-  awk -v m="$means" 'BEGIN { split(m, v, " "); exit !(v[1] - v[2] > 0.3 && v[2] < 0.32) }'
+  means=$(/usr/bin/convert "$1" \( +clone -channel G -separate -threshold 52% \) \
+    -format '%[fx:u[0].mean.r] %[fx:u[1].mean] ' info: 2>/dev/null | cut -d' ' -f1,2) || return 1
+  awk -v m="$means" 'BEGIN { split(m, v, " "); exit !(v[1] > 0.3 && v[2] < 0.10) }'
 }
 
 # overview NAME: pauses the opening fly-by, stops the view's turn and backs it away from the
@@ -65,11 +67,16 @@ keys Return
 wait_for "^Playing data/level1.txt$" 1 60 || die "level 1 did not start"
 level_running || die "level 1 does not take keys"
 overview level1
-# Resuming ends the fly-by; then the descent.
+# Resuming ends the fly-by; the pointer at the window's centre, so that the game's warp there
+# does not turn the eye. The eye then looks down at the ship from high above; after the
+# descent it is raised to the horizon, facing the ship.
+timeout 5 xdotool mousemove --window "$game_window" 400 300
 keys p
 wait_last '^(Playing .*|Landed)$' "Landed" 60 || die "no landing on level 1"
-# The eye lands facing the ship, a little to its left: turn onto it and fire at the shields.
-timeout 5 xdotool mousemove_relative -- 30 0
+for _ in 1 2 3 4 5 6 7 8; do
+  timeout 5 xdotool mousemove_relative -- 0 -50
+  sleep 0.1
+done
 sleep 0.5
 timeout 5 xdotool windowfocus --sync "$game_window"
 timeout 5 xdotool keydown Control_L
@@ -77,7 +84,7 @@ sleep 1.2
 keep combat
 timeout 5 xdotool keyup Control_L
 
-# Walk on into the shields: every bump costs a life point.
+# Walk on into the central shield: every bump costs a life point.
 timeout 5 xdotool keydown w
 over=0
 for _ in $(seq 1 240); do
@@ -86,8 +93,7 @@ for _ in $(seq 1 240); do
   sleep 0.25
 done
 timeout 5 xdotool keyup w
-[ "$over" -eq 1 ] || die "no Game Over after a minute of walking into the shields"
-sleep 0.5
+[ "$over" -eq 1 ] || die "no Game Over after a minute of walking into the central shield"
 keep gameover
 
 # A second game: level 1 completed during its fly-by (F4); level 2 completed from its paused
