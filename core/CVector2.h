@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/GameRandom.h"
+
 // Ground-plane or screen position; plain value type.
 class CVector2 {
 public:
@@ -19,12 +21,12 @@ public:
 
     float Length() const { return std::sqrt(x * x + y * y); }
 
-    // Jitter: each component moves by range * k / 1000, k in -999..1000, one rand() each (x, y).
+    // Jitter: each component moves by range * k / 1000, k in -999..1000, one draw each (x, y).
     CVector2 MutatedBy(const CVector2& range) const {
         CVector2 r(*this);
-        int k = 1000 - (std::rand() % 2000);
+        int k = 1000 - (GameRandom::Next() % 2000);
         r.x = x + range.x * (float)k * 0.001f;
-        k = 1000 - (std::rand() % 2000);
+        k = 1000 - (GameRandom::Next() % 2000);
         r.y = y + range.y * (float)k * 0.001f;
         return r;
     }

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/GameRandom.h"
+
 // World position or direction; y is height. Plain value type.
 class CVector3 {
 public:
@@ -29,7 +31,7 @@ public:
         return CVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
     }
 
-    // Jitter: each component moves by range * k / 1000, k in -999..1000, one rand() each (x, y, z).
+    // Jitter: each component moves by range * k / 1000, k in -999..1000, one draw each (x, y, z).
     CVector3 MutatedBy(const CVector3& range) const {
         CVector3 r(*this);
         r.MutateBy(range);
@@ -37,11 +39,11 @@ public:
     }
 
     void MutateBy(const CVector3& range) {
-        int k = 1000 - (std::rand() % 2000);
+        int k = 1000 - (GameRandom::Next() % 2000);
         x = x + range.x * (float)k * 0.001f;
-        k = 1000 - (std::rand() % 2000);
+        k = 1000 - (GameRandom::Next() % 2000);
         y = y + range.y * (float)k * 0.001f;
-        k = 1000 - (std::rand() % 2000);
+        k = 1000 - (GameRandom::Next() % 2000);
         z = z + range.z * (float)k * 0.001f;
     }
 };

@@ -1,5 +1,5 @@
 #pragma once
 
 // Random integer from low to high inclusive, in tenth steps truncated toward zero.
-// All randomness comes from rand(), never seeded, so every run is the same.
+// All randomness comes from GameRandom, never seeded, so every run is the same.
 int randomBetween2(int low, int high);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <SDL_opengl.h>
 
+#include "core/GameRandom.h"
 #include "core/GlobalTime.h"
 #include "media/Texture.h"
 
@@ -44,7 +45,7 @@ void ParticleFX::Emit(Particle& particle)
 {
     float dt = _time->_delta;
     particle._position = _origin;
-    particle._life = (float)(std::rand() % 1000) * 0.001f;
+    particle._life = (float)(GameRandom::Next() % 1000) * 0.001f;
     particle._velocity = _velocity * dt;
     particle._velocity.MutateBy(_spread * dt);
     particle._velocity = particle._velocity * dt;

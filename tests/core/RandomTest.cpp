@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/CVector2.h"
 #include "core/CVector3.h"
+#include "core/GameRandom.h"
 #include "core/Random.h"
 
 TEST(Random, SingleValueRangeAlwaysGivesIt)
@@ -40,30 +42,47 @@ TEST(Random, RangeAcrossZeroTruncatesTowardZero)
 
 TEST(Random, ZeroRangeJitterKeepsVectorButConsumesDraws)
 {
-    std::srand(7);
+    GameRandom::Seed(7);
     CVector3 v(1.5f, -2.0f, 3.25f);
     CVector3 m = v.MutatedBy(CVector3(0, 0, 0));
-    int next = std::rand();
+    int next = GameRandom::Next();
     EXPECT_EQ(v.x, m.x);
     EXPECT_EQ(v.y, m.y);
     EXPECT_EQ(v.z, m.z);
 
-    std::srand(7);
-    std::rand(); std::rand(); std::rand();
-    EXPECT_EQ(std::rand(), next);
+    GameRandom::Seed(7);
+    GameRandom::Next(); GameRandom::Next(); GameRandom::Next();
+    EXPECT_EQ(GameRandom::Next(), next);
 }
 
 TEST(Random, JitterFollowsTheDrawFormula)
 {
-    std::srand(11);
-    int k1 = 1000 - (std::rand() % 2000);
-    int k2 = 1000 - (std::rand() % 2000);
-    std::srand(11);
+    GameRandom::Seed(11);
+    int k1 = 1000 - (GameRandom::Next() % 2000);
+    int k2 = 1000 - (GameRandom::Next() % 2000);
+    GameRandom::Seed(11);
     CVector2 m = CVector2(10, 20).MutatedBy(CVector2(100, 0.5f));
     EXPECT_FLOAT_EQ(10 + 100.0f * k1 * 0.001f, m.x);
     EXPECT_FLOAT_EQ(20 + 0.5f * k2 * 0.001f, m.y);
     EXPECT_LE(m.x, 110.0f);
     EXPECT_GE(m.x, 10 - 99.9f - 0.001f);
+}
+
+TEST(Random, TheGameDrawsTheCLibrarySequenceUndisturbedByOtherDraws)
+{
+    // Seed 1 is rand()'s sequence without srand; the game's draws follow it exactly
+    // while something else draws from rand() in between.
+    for (unsigned int seed : {1u, 7u}) {
+        std::srand(seed);
+        std::vector<int> expected;
+        for (int i = 0; i < 1000; ++i)
+            expected.push_back(std::rand());
+        GameRandom::Seed(seed);
+        for (int i = 0; i < 1000; ++i) {
+            std::rand();
+            ASSERT_EQ(expected[i], GameRandom::Next()) << "seed " << seed << " draw " << i;
+        }
+    }
 }
 
 TEST(Vector, ArithmeticAndCross)

@@ -22,6 +22,17 @@
 #include "world/Camera.h"
 #include "world/Terrain.h"
 
+// Today's game draws from a generator of its own; the baseline's from rand(). Both runs
+// seed and read the one the game uses.
+#if __has_include("core/GameRandom.h")
+#include "core/GameRandom.h"
+static void SeedDraws() { GameRandom::Seed(1); }
+static int NextDraw() { return GameRandom::Next(); }
+#else
+static void SeedDraws() { std::srand(1); }
+static int NextDraw() { return std::rand(); }
+#endif
+
 namespace {
 
 Uint8 gKeys[SDLK_LAST];
@@ -130,7 +141,7 @@ bool FrameRun::Start(const char* levelFile, int extraEnemies)
     InputState::_getKeyState = ScriptKeys;
     InputState::_getRelativeMouseState = ScriptMotion;
     InputState::_getMouseState = ScriptButtons;
-    std::srand(1);
+    SeedDraws();
     EnemyAI::_numKills = 0;
     Shield::_numDestroyed = 0;
 
@@ -271,7 +282,7 @@ unsigned long long FrameRun::StateHash() const
     for (int i = 0; i < GameLevel::kNumGenerators; ++i)
         f.Add(l->_shieldGenerators[i]->_energy);
     f.Add(l->_mainShield->_energy);
-    int next = std::rand();
+    int next = NextDraw();
     f.Add(next);
     return f._h;
 }

@@ -5,7 +5,7 @@ class Screen;
 struct GameOptions;
 
 // Runs one level on a fixed script, so that every run draws the same frames: the clock
-// steps by a fixed number of milliseconds, rand() starts from the same seed, no keys but
+// steps by a fixed number of milliseconds, the game's draws start from the same seed, no keys but
 // the scripted ones, the mouse turns the view slowly and its button is held in play.
 // The level's fly-by comes first, then play with particles on and the player firing.
 class FrameRun {

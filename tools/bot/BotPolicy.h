@@ -40,7 +40,7 @@ public:
     enum { kBlockEnemy = 1, kBlockShield = 2 };
 
     int _kind;
-    unsigned int _rng;        // the robot's own draws; the game's rand() stays the game's
+    unsigned int _rng;        // the robot's own draws; the game's GameRandom stays the game's
     float _weaveLeft;         // ms until the weave swings to the other side
     int _weaveSide;           // +1 or -1
     float _flyHold;           // ms of flight still held after the way ahead cleared

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/EventSource.h"
+#include "core/GameRandom.h"
 #include "core/Game.h"
 #include "core/InputState.h"
 #include "core/Screen.h"
@@ -214,7 +215,7 @@ bool BotRun::Play(int width, int height)
     EnemyAI::_numKills = 0;
     Shield::_numDestroyed = 0;
     // The run's own random sequence: placements, power-ups and every enemy's choices.
-    std::srand((unsigned int)_result._seed);
+    GameRandom::Seed((unsigned int)_result._seed);
     const char* file = Game::kLevelFiles[_result._level - 1];
     _gameLevel = new GameLevel();
     if (!_gameLevel->Load(file, &screen, &_options)) {
