@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/QuitRequest.h"
+#include "shell/DemoSession.h"
 
 int gArgc = 0;
 char** gArgv = NULL;
@@ -190,10 +191,19 @@ int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
         std::fputs(_gCommandLine._err.c_str(), stderr);
         return status;
     }
+    std::string err;
+    if (DemoSession::CheckOptions(_gCommandLine, err) >= 0) {
+        std::fputs(err.c_str(), stderr);
+        return 2;
+    }
+    DemoSession demo;
+    demo.TakeOptions(_gCommandLine);
     QuitRequest::Catch();
     setenv("SDL_ENABLEAPPEVENTS", "1", 1);
     if (!EnterDataFolder(_gCommandLine.Value("--data")))
         return 1;
     ExportScreenMax();
-    return entry(gArgc, gArgv);
+    if (!demo.Begin())
+        return 2;
+    return demo.Finish(entry(gArgc, gArgv));
 }

@@ -8,6 +8,11 @@ const CommandLine::Option CommandLine::_gOptions[] = {
     {"--help", NULL, "show this help and exit"},
     {"--version", NULL, "show the version and exit"},
     {"--data", "DIR", "play the data set in DIR (a folder named data, or one holding it)"},
+    {"--record", "FILE", "record the game, every frame's input and ticks, into FILE"},
+    {"--replay", "FILE", "play a recording back in a window"},
+    {"--timedemo", "FILE", "play a recording back as fast as the machine draws and print the frame rates"},
+    {"--digest", "OUT", "with --replay or --timedemo: write the state after the playback to OUT"},
+    {"--digest-at", "N", "with --digest: the state after frame N instead"},
 };
 const int CommandLine::_gNumOptions = sizeof _gOptions / sizeof _gOptions[0];
 

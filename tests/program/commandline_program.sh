@@ -20,7 +20,7 @@ run_plain() {
   plain_status=$?
 }
 
-usage='^usage: brelix \[--help\] \[--version\] \[--data DIR\]'
+usage='^usage: brelix \[--help\] \[--version\] \[--data DIR\] \[--record FILE\] \[--replay FILE\] \[--timedemo FILE\] \[--digest OUT\] \[--digest-at N\]'
 run_plain help --help
 [ "$plain_status" -eq 0 ] || fail "--help: status $plain_status"
 grep -qE "$usage" "$work/help.out" || fail "--help: no usage line"

@@ -5,6 +5,7 @@
 
 #include "core/GameVersion.h"
 #include "shell/CommandLine.h"
+#include "support/CommandWords.h"
 
 namespace {
 
@@ -14,18 +15,6 @@ struct Case {
     const char* data;  // the --data argument expected, NULL when not given
     const char* error; // start of the reason on standard error, NULL when none
 };
-
-int ParseWords(CommandLine& line, const std::vector<std::string>& words)
-{
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    static char program[] = "brelix";
-    argv.push_back(program);
-    for (size_t i = 0; i < copy.size(); ++i)
-        argv.push_back(&copy[i][0]);
-    argv.push_back(nullptr);
-    return line.Parse(int(argv.size()) - 1, argv.data());
-}
 
 } // namespace
 

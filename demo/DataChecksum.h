@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// 64-bit FNV-1a checksums of bytes, of one file, and of a folder tree (its files'
+// relative paths and contents in name order), written as 16 hex digits.
+class DataChecksum {
+public:
+    static const uint64_t kStart = 14695981039346656037ULL;
+
+    static uint64_t Add(uint64_t sum, const void* bytes, size_t length);
+    static std::string Hex(uint64_t sum);
+    // False, with a message naming the file, when it cannot be read.
+    static bool OfFile(const std::string& path, uint64_t& sum);
+    static bool OfFolder(const std::string& path, uint64_t& sum);
+
+private:
+    static bool AddFile(const std::string& path, uint64_t& sum);
+    static bool AddFolder(const std::string& root, const std::string& relative, uint64_t& sum);
+};

@@ -1,0 +1,59 @@
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "demo/DemoHeader.h"
+#include "demo/SeamSet.h"
+
+// Writes everything the game reads through the seams, in the order it reads it: each
+// tick, each poll (the event or none, then the keys that changed), each mouse read,
+// and at each frame's end the frame number and a hash of the state it left. The header
+// goes out at the first read, when the window's size is known; each frame is flushed,
+// so a killed game leaves a recording good up to its last frame.
+class DemoRecorder {
+public:
+    typedef uint64_t (*StateHashFunction)();
+    typedef void (*ScreenSizeFunction)(int* width, int* height);
+
+    static DemoRecorder* _active;
+
+    std::string _path;
+    FILE* _file;
+    DemoHeader _header;
+    int _headerWritten;
+    int _frame;
+    int _failed;
+    // The game's view of the keyboard: it changes only at polls, as recorded.
+    Uint8 _keys[SDLK_LAST];
+    StateHashFunction _stateHash;     // null: frames carry hash 0
+    ScreenSizeFunction _screenSize;   // SDL's video surface by default
+
+    // What the seams held before: the readings being recorded.
+    SeamSet _source;
+
+    DemoRecorder();
+    ~DemoRecorder();
+
+    // Opens path and puts the recorder into the seams. False, with a message naming the
+    // file, when it cannot be written.
+    bool Start(const char* path, const DemoHeader& header);
+    // Flushes, closes and gives the seams back.
+    void Stop();
+
+    static unsigned int Ticks();
+    static int Poll(SDL_Event* event);
+    static Uint8* KeyState(int* numKeys);
+    static Uint8 RelativeMouse(int* x, int* y);
+    static Uint8 Mouse(int* x, int* y);
+    static void Swap();
+
+private:
+    void WriteHeader();
+    void Line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void RecordKeyChanges();
+
+    DemoRecorder(const DemoRecorder&);
+    DemoRecorder& operator=(const DemoRecorder&);
+};

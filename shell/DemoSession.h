@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+class CommandLine;
+class DemoHeader;
+class DemoPlayer;
+class DemoRecorder;
+
+// --record, --replay, --timedemo, --digest and --digest-at: puts a recorder or a player
+// into the seams around one run of the game. A playback uses the recorded preferences
+// from a scratch folder, so the player's own file is neither read nor written.
+class DemoSession {
+public:
+    static DemoSession* _active;
+
+    DemoRecorder* _recorder;
+    DemoPlayer* _player;
+    std::string _recordPath;
+    std::string _playPath;
+    std::string _digestPath;
+    int _digestAt;
+    int _timedemo;
+    std::string _scratch;  // the playback's preferences folder (XDG_CONFIG_HOME)
+
+    DemoSession();
+    ~DemoSession();
+
+    // -1 when the demo options go together, else 2 with the reason in err.
+    static int CheckOptions(const CommandLine& commandLine, std::string& err);
+    // Takes the options, with paths made absolute (the game changes into its data folder).
+    void TakeOptions(const CommandLine& commandLine);
+    bool Active() const { return !_recordPath.empty() || !_playPath.empty(); }
+    // In the data folder, before the game starts: the recorder or the player into the
+    // seams. False, with a message, when the recording cannot be written or read, or was
+    // made against other data than this.
+    bool Begin();
+    // After the game: the seams back, the timedemo line, the scratch folder gone. The
+    // game's status, or 3 when playback left the recording or parted from it.
+    int Finish(int gameStatus);
+
+    // This game and data as a header: version, checksums, and the preferences in force.
+    static bool CurrentHeader(DemoHeader& header);
+    static std::string Absolute(const std::string& path);
+
+private:
+    bool BeginPlayback();
+    void RemoveScratch();
+    static void WriteDigest();
+
+    DemoSession(const DemoSession&);
+    DemoSession& operator=(const DemoSession&);
+};
