@@ -48,11 +48,29 @@ Weapon::Weapon()
 {
 }
 
+Texture* Weapon::_sharedBall = nullptr;
+SoundFX* Weapon::_sharedShot = nullptr;
+int Weapon::_sharedUsers = 0;
+
 Weapon::~Weapon()
 {
     delete[] _projectiles;
-    delete _ballTexture;
+    ReleaseShared();
+}
+
+void Weapon::ReleaseShared()
+{
     delete _fireSound;
+    _fireSound = nullptr;
+    if (!_ballTexture)
+        return;
+    _ballTexture = nullptr;
+    if (--_sharedUsers > 0)
+        return;
+    delete _sharedBall;
+    delete _sharedShot;
+    _sharedBall = nullptr;
+    _sharedShot = nullptr;
 }
 
 void Weapon::Init(GlobalTime* time, float interval, int poolSize, int spare, Camera* camera,
@@ -66,13 +84,18 @@ void Weapon::Init(GlobalTime* time, float interval, int poolSize, int spare, Cam
     _terrain = terrain;
 
     delete[] _projectiles;
-    delete _ballTexture;
-    delete _fireSound;
+    ReleaseShared();
 
     _projectiles = new Projectile[_poolSize]();
-    _ballTexture = new Texture();
-    _ballTexture->Load("data/other/ball.tga", GL_LINEAR, GL_LINEAR, 0);
-    _fireSound = new SoundFX("data/soundfx/rifle1.wav");
+    // Every weapon draws the same ball and plays the same shot: loaded once for them all.
+    if (_sharedUsers == 0) {
+        _sharedBall = new Texture();
+        _sharedBall->Load("data/other/ball.tga", GL_LINEAR, GL_LINEAR, 0);
+        _sharedShot = new SoundFX("data/soundfx/rifle1.wav");
+    }
+    ++_sharedUsers;
+    _ballTexture = _sharedBall;
+    _fireSound = SoundFX::Alias(_sharedShot);
     _cooldown = _interval;
     Reset();
 }

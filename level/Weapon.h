@@ -19,7 +19,7 @@ public:
     };
 
     GlobalTime* _time;
-    SoundFX* _fireSound;          // owned
+    SoundFX* _fireSound;          // owned; plays _sharedShot's samples
     Camera* _camera;
     Terrain* _terrain;
     CollisionChecker** _targets;  // the level's
@@ -30,7 +30,10 @@ public:
     float _interval;              // ms between shots at least
     float _cooldown;              // ms gathered towards the next shot
     int _poolSize;
-    Texture* _ballTexture;        // owned
+    Texture* _ballTexture;        // shared by every weapon
+    static Texture* _sharedBall;  // while any weapon is initialised
+    static SoundFX* _sharedShot;  // the samples every weapon's _fireSound plays
+    static int _sharedUsers;
     int _spare;                   // kept from Init, unused
 
     Weapon();
@@ -38,6 +41,7 @@ public:
     void Init(GlobalTime* time, float interval, int poolSize, int spare, Camera* camera,
               Terrain* terrain);
     void Reset();
+    void ReleaseShared();
     void Fire(const CVector3& from, const CVector3& to);
     void Update();
     void UpdateProjectile(int i);

@@ -14,6 +14,27 @@ SoundFX::SoundFX(const char* fileName) : _chunk(nullptr), _channel(-1), _volume(
     Load(fileName, -1);
 }
 
+SoundFX::SoundFX() : _chunk(nullptr), _channel(-1), _volume(1.0f)
+{
+    _fileName[0] = '\0';
+}
+
+SoundFX* SoundFX::Alias(const SoundFX* source)
+{
+    SoundFX* alias = new SoundFX();
+    std::snprintf(alias->_fileName, sizeof(alias->_fileName), "%s", source->_fileName);
+    if (source->_chunk) {
+        // Not "allocated": freeing the alias leaves the samples to their owner.
+        alias->_chunk = (Mix_Chunk*)SDL_malloc(sizeof(Mix_Chunk));
+        alias->_chunk->allocated = 0;
+        alias->_chunk->abuf = source->_chunk->abuf;
+        alias->_chunk->alen = source->_chunk->alen;
+        alias->_chunk->volume = MIX_MAX_VOLUME;
+        Mix_VolumeChunk(alias->_chunk, MixerVolume(1.0f));
+    }
+    return alias;
+}
+
 SoundFX::~SoundFX()
 {
     if (_chunk != nullptr)

@@ -15,6 +15,10 @@ public:
     explicit SoundFX(const char* fileName);
     ~SoundFX();
 
+    // An effect playing the samples of source, decoded once, at a volume of its own. The
+    // source must outlive it.
+    static SoundFX* Alias(const SoundFX* source);
+
     // A file that cannot be loaded ends the program (status 1).
     void Load(const char* fileName, int channel);
     void Play();
@@ -26,6 +30,7 @@ public:
     static int MixerVolume(float v);
 
 private:
+    SoundFX();
     SoundFX(const SoundFX&);
     SoundFX& operator=(const SoundFX&);
 };
