@@ -10,6 +10,9 @@ src=${1:?usage: build-baseline.sh SOURCE_DIR OUT_DIR [CXX]}
 out=${2:?usage: build-baseline.sh SOURCE_DIR OUT_DIR [CXX]}
 mkdir -p "$out" && out=$(cd "$out" && pwd) || exit 1
 cxx=${3:-c++}
+# One build at a time in OUT (the test and the benchmark may start together).
+exec 9>"$out.lock"
+flock 9
 pin=$(tr -d ' \n' <"$src/tools/bench/baseline-commit")
 if ! git -C "$src" rev-parse --verify -q "$pin^{commit}" >/dev/null; then
   echo "baseline commit $pin is not in this checkout's history: skipped"

@@ -15,7 +15,10 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-bash "$source_dir/tools/bench/build-baseline.sh" "$source_dir" "$build/baseline" "${CXX:-c++}" >&2
+# The compiler the build folder uses, as the frame test passes it, so that both reuse one baseline.
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+bash "$source_dir/tools/bench/build-baseline.sh" "$source_dir" "$build/baseline" "${cxx:-c++}" >&2 ||
+  echo "no baseline build: figures of this build only" >&2
 start_own_xvfb "$scratch/xvfb.log" || exit 1
 if ! ls /dev/snd/pcmC* >/dev/null 2>&1; then
   export SDL_AUDIODRIVER=dummy
