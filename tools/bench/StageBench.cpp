@@ -23,7 +23,9 @@
 #include "core/Screen.h"
 #include "core/StageMark.h"
 #include "core/SwapInterval.h"
+#include "fileio/KeyPreferences.h"
 #include "level/GameLevel.h"
+#include "menu/Menu.h"
 #include "media/Texture.h"
 #include "tools/bench/FrameRun.h"
 #include "tools/bench/ReferenceRenderer.h"
@@ -260,6 +262,25 @@ void PrintView(const char* kind, const Run& r, const char* view, const Figure& g
     std::fflush(stdout);
 }
 
+// Reads each file; pictures are also decoded. Returns ms.
+double ReadAndDecode(const std::vector<std::string>& files)
+{
+    double start = Now();
+    for (const std::string& f : files) {
+        size_t dot = f.rfind('.');
+        std::string ext = dot == std::string::npos ? "" : f.substr(dot);
+        if (ext == ".jpg" || ext == ".png" || ext == ".tga") {
+            SDL_Surface* s = IMG_Load(f.c_str());
+            if (s)
+                SDL_FreeSurface(s);
+        } else {
+            std::ifstream file(f, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        }
+    }
+    return Now() - start;
+}
+
 // Only what loading cannot do without: read every file the level names and the fixed files
 // every level loads, and decode the pictures. Returns ms.
 double LoadFloor(const std::string& levelFile)
@@ -301,20 +322,7 @@ double LoadFloor(const std::string& levelFile)
                     files.push_back(v + face + ".jpg");
         }
     }
-    double start = Now();
-    for (const std::string& f : files) {
-        size_t dot = f.rfind('.');
-        std::string ext = dot == std::string::npos ? "" : f.substr(dot);
-        if (ext == ".jpg" || ext == ".png" || ext == ".tga") {
-            SDL_Surface* s = IMG_Load(f.c_str());
-            if (s)
-                SDL_FreeSurface(s);
-        } else {
-            std::ifstream file(f, std::ios::binary);
-            std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        }
-    }
-    return Now() - start;
+    return ReadAndDecode(files);
 }
 
 double DecodedTextureMB()
@@ -326,9 +334,51 @@ double DecodedTextureMB()
     return bytes / (1024.0 * 1024.0);
 }
 
+// The menu as the game loads it at start, against reading and decoding the files it names.
+void MenuLoadFigures(Bench& b)
+{
+    static const char* const kFiles[] = {"data/menu.txt",
+                                         "data/font/textureFont.dat",
+                                         "data/font/textureFont.tga",
+                                         "data/vesk.jpg",
+                                         "data/titlebackground.jpg",
+                                         "data/jig/brelix.jig",
+                                         "data/jig/brelix.jpg",
+                                         "data/jig/shield.jig",
+                                         "data/jig/shield.jpg",
+                                         "data/skybox2/SkyBack.jpg",
+                                         "data/skybox2/SkyBottom.jpg",
+                                         "data/skybox2/SkyFront.jpg",
+                                         "data/skybox2/SkyLeft.jpg",
+                                         "data/skybox2/SkyRight.jpg",
+                                         "data/skybox2/SkyTop.jpg",
+                                         "data/other/ball.tga"};
+    std::vector<std::string> files(std::begin(kFiles), std::end(kFiles));
+    Figure game, floor;
+    KeyPreferences prefs;
+    for (int i = 0; i < b._reps; ++i) {
+        floor._values.push_back(ReadAndDecode(files));
+        // The menu keeps its pictures and models for the whole run (its context outlives it
+        // in the game); each repetition's stay until the benchmark ends.
+        Menu* menu = new Menu();
+        double start = Now();
+        bool ok = menu->Load("data/menu.txt", "data/font/textureFont", &prefs, &b._screen);
+        glFinish();
+        game._values.push_back(Now() - start);
+        delete menu;
+        if (!ok)
+            return;
+    }
+    std::printf("load menu game=%.1f ms spread=%.1f floor=%.1f ms spread=%.1f\n", game.Median(), game.Spread(),
+                floor.Median(), floor.Spread());
+    std::printf("ratio load menu game/floor=%.2f\n", game.Median() / floor.Median());
+    std::fflush(stdout);
+}
+
 void LoadFigures(Bench& b)
 {
     b.Resize(800, 600);
+    MenuLoadFigures(b);
     for (int n = 0; n < Game::kLevelCount; ++n) {
         Figure game, floor;
         double decoded = 0;
