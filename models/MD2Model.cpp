@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/GLContext.h"
 #include "media/Texture.h"
+#include "models/BufferObjects.h"
 
 namespace {
 
@@ -62,8 +64,9 @@ void MacPPCMD2AliasFrame(MD2Model::AliasFrame* frame) { Convert32(frame, 6); }
 
 MD2Model::MD2Model()
     : _file(nullptr), _rawTexCoords(nullptr), _triangles(nullptr), _numFrames(0), _numVertices(0),
-      _numTriangles(0), _numTexCoords(0), _texCoords(nullptr), _skin(nullptr), _fileData(nullptr),
-      _fileSize(0)
+      _numTriangles(0), _numTexCoords(0), _texCoords(nullptr), _skin(nullptr), _numMeshVertices(0),
+      _meshSource(nullptr), _meshTexCoords(nullptr), _meshIndexes(nullptr), _pose(nullptr), _buffer(0),
+      _bufferContext(0), _fileData(nullptr), _fileSize(0)
 {
     _modelPath[0] = 0;
     std::memset(&_header, 0, sizeof(_header));
@@ -82,6 +85,18 @@ MD2Model::~MD2Model()
 
 void MD2Model::Clear()
 {
+    if (_buffer != 0 && GLContext::Current(_bufferContext))
+        BufferObjects::_deleteBuffers(1, &_buffer);
+    _buffer = 0;
+    delete[] _meshSource;
+    _meshSource = nullptr;
+    delete[] _meshTexCoords;
+    _meshTexCoords = nullptr;
+    delete[] _meshIndexes;
+    _meshIndexes = nullptr;
+    delete[] _pose;
+    _pose = nullptr;
+    _numMeshVertices = 0;
     for (size_t i = 0; i < _keyFrames.size(); ++i)
         delete[] _keyFrames[i]._vertices;
     _keyFrames.clear();
@@ -260,34 +275,103 @@ void MD2Model::ReadMD2Data()
     }
     delete[] _rawTexCoords;
     _rawTexCoords = nullptr;
+    BuildMesh();
 }
 
-void MD2Model::RenderInterpolatedFrame(int frameA, int frameB, float t) const
+void MD2Model::BuildMesh()
 {
-    // Shared by every model; drawing is not reentrant.
-    static CVector3 vertsInterp[kMaxVertices];
+    // At most one mesh vertex per corner, which keeps the indexes within 16 bits.
+    int corners = _numTriangles * 3;
+    _meshSource = new int[corners];
+    _meshTexCoords = new float[2 * corners];
+    _meshIndexes = new unsigned short[corners];
+    // Mesh vertices of each key-frame vertex, chained.
+    std::vector<int> first(_numVertices, -1);
+    std::vector<int> next(corners, -1);
+    std::vector<int> texCoordOf(corners, -1);
+    int count = 0;
+    for (int i = 0; i < _numTriangles; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            int v = _triangles[i]._vertexIndex[c];
+            int st = _triangles[i]._texCoordIndex[c];
+            int m = first[v];
+            while (m != -1 && texCoordOf[m] != st)
+                m = next[m];
+            if (m == -1) {
+                m = count++;
+                _meshSource[m] = v;
+                texCoordOf[m] = st;
+                _meshTexCoords[2 * m] = _texCoords[st]._s;
+                _meshTexCoords[2 * m + 1] = _texCoords[st]._t;
+                next[m] = first[v];
+                first[v] = m;
+            }
+            _meshIndexes[3 * i + c] = (unsigned short)m;
+        }
+    }
+    _numMeshVertices = count;
+    _pose = new float[3 * count];
+}
 
+bool MD2Model::BindStatic()
+{
+    if (_buffer != 0 && !GLContext::Current(_bufferContext))
+        _buffer = 0;  // went with its context
+    if (_buffer == 0 && BufferObjects::Available()) {
+        size_t texCoordBytes = sizeof(float) * 2 * (size_t)_numMeshVertices;
+        size_t indexBytes = sizeof(unsigned short) * 3 * (size_t)_numTriangles;
+        std::vector<char> bytes(texCoordBytes + indexBytes);
+        std::memcpy(bytes.data(), _meshTexCoords, texCoordBytes);
+        std::memcpy(bytes.data() + texCoordBytes, _meshIndexes, indexBytes);
+        BufferObjects::_genBuffers(1, &_buffer);
+        _bufferContext = GLContext::_generation;
+        BufferObjects::_bindBuffer(GL_ARRAY_BUFFER, _buffer);
+        BufferObjects::_bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)bytes.size(), bytes.data(), GL_STATIC_DRAW);
+    }
+    if (_buffer == 0) {
+        BufferObjects::UnbindAll();
+        return false;
+    }
+    BufferObjects::_bindBuffer(GL_ARRAY_BUFFER, _buffer);
+    BufferObjects::_bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffer);
+    return true;
+}
+
+void MD2Model::RenderInterpolatedFrame(int frameA, int frameB, float t)
+{
     if (frameA < 0 || frameB < 0 || frameA >= _numFrames || frameB >= _numFrames)
         return;
     const CVector3* a = _keyFrames[frameA]._vertices;
     const CVector3* b = _keyFrames[frameB]._vertices;
-    for (int i = 0; i < _numVertices; ++i) {
-        vertsInterp[i].x = a[i].x + (b[i].x - a[i].x) * t;
-        vertsInterp[i].y = a[i].y + (b[i].y - a[i].y) * t;
-        vertsInterp[i].z = a[i].z + (b[i].z - a[i].z) * t;
+    float* p = _pose;
+    for (int i = 0; i < _numMeshVertices; ++i, p += 3) {
+        const CVector3& va = a[_meshSource[i]];
+        const CVector3& vb = b[_meshSource[i]];
+        p[0] = va.x + (vb.x - va.x) * t;
+        p[1] = va.y + (vb.y - va.y) * t;
+        p[2] = va.z + (vb.z - va.z) * t;
     }
 
     if (_skin)
         glBindTexture(GL_TEXTURE_2D, _skin->_texID);
-    glBegin(GL_TRIANGLES);
-    for (int i = 0; i < _numTriangles; ++i) {
-        const Face& face = _triangles[i];
-        for (int c = 0; c < 3; ++c) {
-            const SkinCoord& st = _texCoords[face._texCoordIndex[c]];
-            glTexCoord2f(st._s, st._t);
-            const CVector3& v = vertsInterp[face._vertexIndex[c]];
-            glVertex3f(v.x, v.y, v.z);
-        }
-    }
-    glEnd();
+    bool inBuffer = BindStatic();
+    // In the buffer, the indexes follow the texture coordinates.
+    const void* texCoords = inBuffer ? nullptr : _meshTexCoords;
+    const void* indexes = inBuffer ? reinterpret_cast<const void*>(sizeof(float) * 2 * (size_t)_numMeshVertices)
+                                   : _meshIndexes;
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    if (inBuffer)
+        BufferObjects::_bindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, _pose);
+    glDrawRangeElements(GL_TRIANGLES, 0, _numMeshVertices - 1, 3 * _numTriangles, GL_UNSIGNED_SHORT, indexes);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (inBuffer)
+        BufferObjects::_bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Immediate mode left the last corner's texture coordinate current; so does this.
+    const Face& last = _triangles[_numTriangles - 1];
+    const SkinCoord& st = _texCoords[last._texCoordIndex[2]];
+    glTexCoord2f(st._s, st._t);
 }

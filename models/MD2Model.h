@@ -8,7 +8,8 @@
 class Texture;
 
 // One animated character in the Quake II model format (version 8) with its skin.
-// Key frames are decoded to final positions at load time; drawing only interpolates.
+// Key frames are decoded to final positions at load time; drawing only interpolates, into
+// an indexed array with one vertex per distinct (position, texture coordinate) pair.
 class MD2Model {
 public:
     // Biggest model the loader accepts; the interpolation buffer is sized to it.
@@ -79,6 +80,17 @@ public:
     Texture* _skin;
     std::vector<KeyFrame> _keyFrames;
 
+    // The faces as one indexed array, built with the tables.
+    int _numMeshVertices;
+    int* _meshSource;              // key-frame vertex of each mesh vertex
+    float* _meshTexCoords;         // s, t of each mesh vertex
+    unsigned short* _meshIndexes;  // three per triangle, corners in the file's order
+    float* _pose;                  // x, y, z of each mesh vertex, written by every draw
+    // Texture coordinates then indexes in a buffer object, made at the first draw in a
+    // context that has them (0: none, the arrays are drawn from client memory).
+    unsigned int _buffer;
+    int _bufferContext;  // GLContext generation of _buffer
+
     // The file's bytes, held only while loading.
     const unsigned char* _fileData;
     size_t _fileSize;
@@ -94,13 +106,18 @@ public:
     // A refused file prints one message naming `name` and leaves the model empty.
     bool Parse(const unsigned char* data, size_t size, const char* name);
     void ReadMD2Data();
-    void RenderInterpolatedFrame(int frameA, int frameB, float t) const;
+    // Frame a blended towards frame b by t; nothing for a frame the model lacks.
+    void RenderInterpolatedFrame(int frameA, int frameB, float t);
 
     // Back to no frames and no tables (the skin stays).
     void Clear();
 
 private:
     bool CheckSections() const;
+    void BuildMesh();
+    // Binds the static buffer to both targets, making it first; false when the arrays
+    // come from client memory (no buffer bound).
+    bool BindStatic();
     MD2Model(const MD2Model&);
     MD2Model& operator=(const MD2Model&);
 };

@@ -1,0 +1,40 @@
+#include "models/BufferObjects.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+PFNGLGENBUFFERSPROC BufferObjects::_genBuffers = nullptr;
+PFNGLBINDBUFFERPROC BufferObjects::_bindBuffer = nullptr;
+PFNGLBUFFERDATAPROC BufferObjects::_bufferData = nullptr;
+PFNGLDELETEBUFFERSPROC BufferObjects::_deleteBuffers = nullptr;
+PFNGLISBUFFERPROC BufferObjects::_isBuffer = nullptr;
+bool BufferObjects::_allowed = true;
+int BufferObjects::_checked = 0;
+
+bool BufferObjects::Available()
+{
+    if (_checked == 0) {
+        // Without a context there is no version yet: ask again next time.
+        const char* version = (const char*)glGetString(GL_VERSION);
+        int major = 0, minor = 0;
+        if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+            return false;
+        _genBuffers = (PFNGLGENBUFFERSPROC)SDL_GL_GetProcAddress("glGenBuffers");
+        _bindBuffer = (PFNGLBINDBUFFERPROC)SDL_GL_GetProcAddress("glBindBuffer");
+        _bufferData = (PFNGLBUFFERDATAPROC)SDL_GL_GetProcAddress("glBufferData");
+        _deleteBuffers = (PFNGLDELETEBUFFERSPROC)SDL_GL_GetProcAddress("glDeleteBuffers");
+        _isBuffer = (PFNGLISBUFFERPROC)SDL_GL_GetProcAddress("glIsBuffer");
+        bool v15 = major > 1 || (major == 1 && minor >= 5);
+        bool found = _genBuffers && _bindBuffer && _bufferData && _deleteBuffers && _isBuffer;
+        _checked = v15 && found ? 1 : -1;
+    }
+    return _allowed && _checked == 1;
+}
+
+void BufferObjects::UnbindAll()
+{
+    if (_checked != 1)
+        return;
+    _bindBuffer(GL_ARRAY_BUFFER, 0);
+    _bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
