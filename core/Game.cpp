@@ -278,18 +278,18 @@ void Game::BuildResolutionListMenu()
 void Game::ResizeScreen(int width, int height, bool fullScreen)
 {
     _screen->Resize(width, height, fullScreen, 32);
-    // The GL context may have been replaced: every texture and display list is rebuilt,
+    // The GL context may have been replaced: every texture, display list and buffer is rebuilt,
     // the preloaded level's models included.
     Texture::ReloadAll();
     CFont::ReloadAll();
     _menu.RebuildLists();
     if (_level) {
         if (_level->_shieldModel)
-            _level->_shieldModel->RebuildList();
+            _level->_shieldModel->RebuildKeptFrame();
         if (_level->_generatorModel)
-            _level->_generatorModel->RebuildList();
+            _level->_generatorModel->RebuildKeptFrame();
         if (_level->_shipModel)
-            _level->_shipModel->RebuildList();
+            _level->_shipModel->RebuildKeptFrame();
     }
     glFogf(GL_FOG_START, 1.0f);
     glFogf(GL_FOG_END, 10.0f);

@@ -470,9 +470,9 @@ void GameLevel::Resize(int width, int height)
     glEnable(GL_TEXTURE_2D);
     Texture::ReloadAll();
     CFont::ReloadAll();
-    _shieldModel->RebuildList();
-    _generatorModel->RebuildList();
-    _shipModel->RebuildList();
+    _shieldModel->RebuildKeptFrame();
+    _generatorModel->RebuildKeptFrame();
+    _shipModel->RebuildKeptFrame();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -954,9 +954,7 @@ void GameLevel::RenderWorldObjects()
 
     glPushMatrix();
     glScalef(0.6f, 0.6f, 0.6f);
-    if (_shipModel->_listFrame != 0)
-        _shipModel->MakeList(0);
-    glCallList(_shipModel->_displayList);
+    _shipModel->DrawFrame(0);
     glPopMatrix();
 
     glEnable(GL_BLEND);

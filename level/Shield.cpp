@@ -17,12 +17,10 @@ bool OutOfView(const Frustum* frustum, const CVector3& p, float radius)
     return frustum && !frustum->SphereInFrustum(p, radius);
 }
 
-// Key frame 0 through the model's display list, compiled when it holds another frame.
+// Key frame 0 from the model's static arrays.
 void DrawFrameZero(JIGModel* model)
 {
-    if (model->_listFrame != 0)
-        model->MakeList(0);
-    glCallList(model->_displayList);
+    model->DrawFrame(0);
 }
 
 } // namespace

@@ -256,9 +256,9 @@ void Menu::RebuildLists()
     if (_skyBox)
         _skyBox->MakeList();
     if (_titleModel)
-        _titleModel->RebuildList();
+        _titleModel->RebuildKeptFrame();
     if (_shieldModel)
-        _shieldModel->RebuildList();
+        _shieldModel->RebuildKeptFrame();
 }
 
 void Menu::Update()
@@ -408,11 +408,8 @@ void Menu::RenderScene()
         glTranslatef(0.0f, 30.0f, -130.0f);
         glRotatef(sway, 0.0f, 1.0f, 0.0f);
         glTranslatef(-60.0f, 0.0f, 0.0f);
-        if (_titleModel) {
-            if (_titleModel->_listFrame != 0)
-                _titleModel->MakeList(0);
-            glCallList(_titleModel->_displayList);
-        }
+        if (_titleModel)
+            _titleModel->DrawFrame(0);
     }
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/GLContext.h"
 
 PFNGLGENBUFFERSPROC BufferObjects::_genBuffers = nullptr;
 PFNGLBINDBUFFERPROC BufferObjects::_bindBuffer = nullptr;
@@ -37,4 +41,24 @@ void BufferObjects::UnbindAll()
         return;
     _bindBuffer(GL_ARRAY_BUFFER, 0);
     _bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+GLuint BufferObjects::MakeStatic(const void* first, size_t firstBytes, const void* second, size_t secondBytes)
+{
+    std::vector<char> bytes(firstBytes + secondBytes);
+    std::memcpy(bytes.data(), first, firstBytes);
+    std::memcpy(bytes.data() + firstBytes, second, secondBytes);
+    GLuint name = 0;
+    _genBuffers(1, &name);
+    _bindBuffer(GL_ARRAY_BUFFER, name);
+    _bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)bytes.size(), bytes.data(), GL_STATIC_DRAW);
+    _bindBuffer(GL_ARRAY_BUFFER, 0);
+    return name;
+}
+
+void BufferObjects::Release(GLuint& name, int context)
+{
+    if (name != 0 && GLContext::Current(context))
+        _deleteBuffers(1, &name);
+    name = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL_opengl.h>
+#include <cstddef>
 
 // OpenGL 1.5 buffer objects, looked up at run time: the headers declare them, but the
 // driver behind the context may be older. Models keep their static data in one when the
@@ -18,6 +19,11 @@ public:
     static bool Available();
     // Back to no buffer on both targets, for client arrays and for drawing code that follows.
     static void UnbindAll();
+    // A new static buffer holding `first` then `second`, made in the current context.
+    static GLuint MakeStatic(const void* first, size_t firstBytes, const void* second, size_t secondBytes);
+    // Deletes `name` if its context (a GLContext generation) is still the current one, and
+    // forgets it either way.
+    static void Release(GLuint& name, int context);
 
 private:
     static int _checked;  // 0 not yet, 1 there, -1 missing

@@ -6,6 +6,7 @@
 
 #include "core/GLContext.h"
 #include "media/Texture.h"
+#include "models/BufferObjects.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ void ReadVectors(const unsigned char* p, int count, CVector3* out)
 }  // namespace
 
 JIGModel::JIGModel()
-    : _skin(nullptr), _texCoords(nullptr), _faces(nullptr), _listFrame(-1), _displayList((GLuint)-1), _listContext(0),
-      _numFrames(0), _numVertices(0), _numNormals(0), _numTexCoords(0), _numFaces(0)
+    : _skin(nullptr), _texCoords(nullptr), _faces(nullptr), _numFrames(0), _numVertices(0), _numNormals(0),
+      _numTexCoords(0), _numFaces(0), _numMeshVertices(0), _meshSource(nullptr), _meshIndexes(nullptr),
+      _pose(nullptr), _keptPose(nullptr), _keptFrame(-1), _buffer(0), _bufferContext(0)
 {
     _baseName[0] = 0;
     std::memset(_headerBlockA, 0, sizeof(_headerBlockA));
@@ -85,21 +87,27 @@ JIGModel::JIGModel(const char* baseName, float scale) : JIGModel()
 
     _skin = new Texture;
     _skin->Load(jpgPath, GL_LINEAR, GL_LINEAR, 0);
-    _listFrame = -1;
-    _displayList = glGenLists(1);
-    _listContext = GLContext::_generation;
 }
 
 JIGModel::~JIGModel()
 {
-    if (_displayList != (GLuint)-1 && GLContext::Current(_listContext) && glIsList(_displayList))
-        glDeleteLists(_displayList, 1);
     Clear();
     delete _skin;
 }
 
 void JIGModel::Clear()
 {
+    BufferObjects::Release(_buffer, _bufferContext);
+    _keptFrame = -1;
+    delete[] _meshSource;
+    _meshSource = nullptr;
+    delete[] _meshIndexes;
+    _meshIndexes = nullptr;
+    delete[] _pose;
+    _pose = nullptr;
+    delete[] _keptPose;
+    _keptPose = nullptr;
+    _numMeshVertices = 0;
     for (size_t i = 0; i < _keyFrames.size(); ++i) {
         delete[] _keyFrames[i]._vertices;
         delete[] _keyFrames[i]._normals;
@@ -221,76 +229,146 @@ bool JIGModel::Parse(const unsigned char* data, size_t size, const char* name)
         }
         _keyFrames.push_back(frame);
     }
+    BuildMesh();
     return true;
 }
 
-void JIGModel::EmitFaces(const CVector3* vertices, const CVector3* normals) const
+void JIGModel::BuildMesh()
 {
+    int corners = _numFaces * 3;
+    _meshSource = new int[3 * corners];
+    _meshIndexes = new GLuint[corners];
+    // Mesh vertices of each key-frame vertex, chained.
+    std::vector<int> first(_numVertices, -1);
+    std::vector<int> next(corners, -1);
+    int count = 0;
     for (int i = 0; i < _numFaces; ++i) {
-        const Face& face = _faces[i];
         for (int c = 0; c < 3; ++c) {
-            if (normals) {
-                const CVector3& nv = normals[face._normalIndex[c]];
-                glNormal3f(nv.x, nv.y, nv.z);
+            int v = _faces[i]._vertexIndex[c];
+            // Without normals the file's normal indexes mean nothing.
+            int n = _numNormals != 0 ? _faces[i]._normalIndex[c] : 0;
+            int st = _faces[i]._texCoordIndex[c];
+            int m = first[v];
+            while (m != -1 && (_meshSource[3 * m + 1] != n || _meshSource[3 * m + 2] != st))
+                m = next[m];
+            if (m == -1) {
+                m = count++;
+                _meshSource[3 * m] = v;
+                _meshSource[3 * m + 1] = n;
+                _meshSource[3 * m + 2] = st;
+                next[m] = first[v];
+                first[v] = m;
             }
-            const TexCoord& st = _texCoords[face._texCoordIndex[c]];
-            glTexCoord2f(st._s, st._t);
-            const CVector3& pv = vertices[face._vertexIndex[c]];
-            glVertex3f(pv.x, pv.y, pv.z);
+            _meshIndexes[3 * i + c] = (GLuint)m;
         }
     }
+    _numMeshVertices = count;
+    _pose = new float[kFloatsPerVertex * count];
+    _keptPose = new float[kFloatsPerVertex * count];
 }
 
-void JIGModel::MakeList(int frame)
+void JIGModel::FillPose(float* pose, int frameA, int frameB, float t) const
 {
-    if (_displayList != (GLuint)-1 && GLContext::Current(_listContext) && glIsList(_displayList))
-        glDeleteLists(_displayList, 1);
-    _displayList = glGenLists(1);
-    _listContext = GLContext::_generation;
-    glNewList(_displayList, GL_COMPILE);
-    // A frame the model lacks compiles to an empty list.
-    if (frame >= 0 && frame < _numFrames) {
-        if (_skin)
-            glBindTexture(GL_TEXTURE_2D, _skin->_texID);
-        glBegin(GL_TRIANGLES);
-        const KeyFrame& key = _keyFrames[frame];
-        EmitFaces(key._vertices, _numNormals != 0 ? key._normals : nullptr);
-        glEnd();
-    }
-    glEndList();
-    _listFrame = frame;
-}
-
-void JIGModel::RebuildList()
-{
-    // A kept context still holds the old list, which MakeList deletes.
-    if (_listFrame != -1)
-        MakeList(_listFrame);
-}
-
-void JIGModel::RenderInterpolatedFrame(int frameA, int frameB, float t) const
-{
-    // Shared by every model; drawing is not reentrant.
-    static CVector3 vertsInterp[kMaxVertices];
-    static CVector3 normsInterp[kMaxNormals];
-
-    if (frameA < 0 || frameB < 0 || frameA >= _numFrames || frameB >= _numFrames)
-        return;
     const KeyFrame& a = _keyFrames[frameA];
     const KeyFrame& b = _keyFrames[frameB];
-    for (int i = 0; i < _numVertices; ++i) {
-        vertsInterp[i].x = a._vertices[i].x + (b._vertices[i].x - a._vertices[i].x) * t;
-        vertsInterp[i].y = a._vertices[i].y + (b._vertices[i].y - a._vertices[i].y) * t;
-        vertsInterp[i].z = a._vertices[i].z + (b._vertices[i].z - a._vertices[i].z) * t;
+    bool normals = _numNormals != 0;
+    for (int m = 0; m < _numMeshVertices; ++m, pose += kFloatsPerVertex) {
+        const int* source = &_meshSource[3 * m];
+        if (normals) {
+            const CVector3& na = a._normals[source[1]];
+            const CVector3& nb = b._normals[source[1]];
+            pose[0] = na.x + (nb.x - na.x) * t;
+            pose[1] = na.y + (nb.y - na.y) * t;
+            pose[2] = na.z + (nb.z - na.z) * t;
+        } else {
+            pose[0] = pose[1] = pose[2] = 0.0f;
+        }
+        const TexCoord& st = _texCoords[source[2]];
+        pose[3] = st._s;
+        pose[4] = st._t;
+        const CVector3& va = a._vertices[source[0]];
+        const CVector3& vb = b._vertices[source[0]];
+        pose[5] = va.x + (vb.x - va.x) * t;
+        pose[6] = va.y + (vb.y - va.y) * t;
+        pose[7] = va.z + (vb.z - va.z) * t;
     }
-    for (int i = 0; i < _numNormals; ++i) {
-        normsInterp[i].x = a._normals[i].x + (b._normals[i].x - a._normals[i].x) * t;
-        normsInterp[i].y = a._normals[i].y + (b._normals[i].y - a._normals[i].y) * t;
-        normsInterp[i].z = a._normals[i].z + (b._normals[i].z - a._normals[i].z) * t;
+}
+
+void JIGModel::DrawArrays(const char* base, const void* indexes, const float* pose) const
+{
+    // Offsets into a bound buffer start from a null base: counted as integers.
+    uintptr_t at = reinterpret_cast<uintptr_t>(base);
+    const GLsizei stride = sizeof(float) * kFloatsPerVertex;
+    bool normals = _numNormals != 0;
+    if (normals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(at));
     }
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(at + 3 * sizeof(float)));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(at + 5 * sizeof(float)));
+    glDrawRangeElements(GL_TRIANGLES, 0, _numMeshVertices - 1, 3 * _numFaces, GL_UNSIGNED_INT, indexes);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (normals)
+        glDisableClientState(GL_NORMAL_ARRAY);
+    // Immediate mode left the last corner's normal and texture coordinate current; so does this.
+    const float* last = pose + kFloatsPerVertex * _meshIndexes[3 * _numFaces - 1];
+    if (normals)
+        glNormal3f(last[0], last[1], last[2]);
+    glTexCoord2f(last[3], last[4]);
+}
+
+void JIGModel::KeepFrame(int frame)
+{
+    BufferObjects::Release(_buffer, _bufferContext);
+    _keptFrame = frame;
+    // A frame the model lacks keeps nothing and draws nothing.
+    if (frame < 0 || frame >= _numFrames)
+        return;
+    FillPose(_keptPose, frame, frame, 0.0f);
+    if (!BufferObjects::Available())
+        return;
+    _buffer = BufferObjects::MakeStatic(_keptPose, sizeof(float) * kFloatsPerVertex * (size_t)_numMeshVertices,
+                                        _meshIndexes, sizeof(GLuint) * 3 * (size_t)_numFaces);
+    _bufferContext = GLContext::_generation;
+}
+
+void JIGModel::RebuildKeptFrame()
+{
+    // A kept context still holds the old buffer, which KeepFrame deletes.
+    if (_keptFrame != -1)
+        KeepFrame(_keptFrame);
+}
+
+void JIGModel::DrawFrame(int frame)
+{
+    if (frame != _keptFrame || (_buffer != 0 && !GLContext::Current(_bufferContext)))
+        KeepFrame(frame);
+    if (frame < 0 || frame >= _numFrames)
+        return;
     if (_skin)
         glBindTexture(GL_TEXTURE_2D, _skin->_texID);
-    glBegin(GL_TRIANGLES);
-    EmitFaces(vertsInterp, _numNormals != 0 ? normsInterp : nullptr);
-    glEnd();
+    if (_buffer == 0) {
+        BufferObjects::UnbindAll();
+        DrawArrays(reinterpret_cast<const char*>(_keptPose), _meshIndexes, _keptPose);
+        return;
+    }
+    BufferObjects::_bindBuffer(GL_ARRAY_BUFFER, _buffer);
+    BufferObjects::_bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffer);
+    size_t poseBytes = sizeof(float) * kFloatsPerVertex * (size_t)_numMeshVertices;
+    DrawArrays(nullptr, reinterpret_cast<const void*>(poseBytes), _keptPose);
+    BufferObjects::UnbindAll();
+}
+
+void JIGModel::RenderInterpolatedFrame(int frameA, int frameB, float t)
+{
+    if (frameA < 0 || frameB < 0 || frameA >= _numFrames || frameB >= _numFrames)
+        return;
+    FillPose(_pose, frameA, frameB, t);
+    if (_skin)
+        glBindTexture(GL_TEXTURE_2D, _skin->_texID);
+    BufferObjects::UnbindAll();
+    DrawArrays(reinterpret_cast<const char*>(_pose), _meshIndexes, _pose);
 }

@@ -85,9 +85,7 @@ MD2Model::~MD2Model()
 
 void MD2Model::Clear()
 {
-    if (_buffer != 0 && GLContext::Current(_bufferContext))
-        BufferObjects::_deleteBuffers(1, &_buffer);
-    _buffer = 0;
+    BufferObjects::Release(_buffer, _bufferContext);
     delete[] _meshSource;
     _meshSource = nullptr;
     delete[] _meshTexCoords;
@@ -318,15 +316,9 @@ bool MD2Model::BindStatic()
     if (_buffer != 0 && !GLContext::Current(_bufferContext))
         _buffer = 0;  // went with its context
     if (_buffer == 0 && BufferObjects::Available()) {
-        size_t texCoordBytes = sizeof(float) * 2 * (size_t)_numMeshVertices;
-        size_t indexBytes = sizeof(unsigned short) * 3 * (size_t)_numTriangles;
-        std::vector<char> bytes(texCoordBytes + indexBytes);
-        std::memcpy(bytes.data(), _meshTexCoords, texCoordBytes);
-        std::memcpy(bytes.data() + texCoordBytes, _meshIndexes, indexBytes);
-        BufferObjects::_genBuffers(1, &_buffer);
+        _buffer = BufferObjects::MakeStatic(_meshTexCoords, sizeof(float) * 2 * (size_t)_numMeshVertices,
+                                            _meshIndexes, sizeof(unsigned short) * 3 * (size_t)_numTriangles);
         _bufferContext = GLContext::_generation;
-        BufferObjects::_bindBuffer(GL_ARRAY_BUFFER, _buffer);
-        BufferObjects::_bufferData(GL_ARRAY_BUFFER, (GLsizeiptr)bytes.size(), bytes.data(), GL_STATIC_DRAW);
     }
     if (_buffer == 0) {
         BufferObjects::UnbindAll();

@@ -12,7 +12,7 @@ class Texture;
 // an indexed array with one vertex per distinct (position, texture coordinate) pair.
 class MD2Model {
 public:
-    // Biggest model the loader accepts; the interpolation buffer is sized to it.
+    // Biggest model the loader accepts.
     static constexpr int kMaxVertices = 2048;
     static constexpr int kMaxTriangles = 4096;
     static constexpr int kMaxFrames = 512;

@@ -9,6 +9,7 @@
 #include "core/Screen.h"
 #include "media/CFont.h"
 #include "media/Texture.h"
+#include "models/BufferObjects.h"
 #include "models/JIGModel.h"
 #include "support/GLWindow.h"
 #include "support/MediaFixtures.h"
@@ -63,6 +64,7 @@ protected:
     {
         auto isTexture = [](GLuint n) { return glIsTexture(n) == GL_TRUE; };
         auto isList = [](GLuint n) { return glIsList(n) == GL_TRUE; };
+        auto isBuffer = [](GLuint n) { return BufferObjects::_isBuffer(n) == GL_TRUE; };
         return {
             {"texture", [] {
                  _texture = new Texture();
@@ -76,9 +78,9 @@ protected:
                  std::vector<unsigned char> bytes = TinyJIG().Bytes();
                  _model = new JIGModel();
                  ASSERT_TRUE(_model->Parse(bytes.data(), bytes.size(), "tiny.jig"));
-                 _model->MakeList(1);
+                 _model->KeepFrame(1);
              },
-             [] { return _model->_displayList; }, [] { _model->RebuildList(); }, isList,
+             [] { return _model->_buffer; }, [] { _model->RebuildKeptFrame(); }, isBuffer,
              [] { delete _model; }},
         };
     }
@@ -92,16 +94,21 @@ JIGModel* GLNames::_model;
 TEST_P(GLNames, ARebuildInAKeptContextReleasesTheOldName)
 {
     GLWindow::ResetState();
+    ASSERT_TRUE(BufferObjects::Available());
     Owner owner = Owners()[GetParam()];
     owner.make();
     GLuint old = owner.current();
     ASSERT_TRUE(owner.alive(old)) << owner.name;
     // Other names between, so that a fresh name differs from the old one.
     GLuint lists = glGenLists(4);
-    GLuint textures[4];
+    GLuint textures[4], buffers[4];
     glGenTextures(4, textures);
     for (GLuint t : textures)
         glBindTexture(GL_TEXTURE_2D, t);
+    BufferObjects::_genBuffers(4, buffers);
+    for (GLuint b : buffers)
+        BufferObjects::_bindBuffer(GL_ARRAY_BUFFER, b);
+    BufferObjects::_bindBuffer(GL_ARRAY_BUFFER, 0);
     owner.rebuild();
     GLuint fresh = owner.current();
     EXPECT_TRUE(owner.alive(fresh)) << owner.name;
@@ -110,6 +117,7 @@ TEST_P(GLNames, ARebuildInAKeptContextReleasesTheOldName)
     }
     glDeleteLists(lists, 4);
     glDeleteTextures(4, textures);
+    BufferObjects::_deleteBuffers(4, buffers);
     owner.release();
     EXPECT_FALSE(owner.alive(fresh)) << owner.name;
 }
@@ -117,6 +125,7 @@ TEST_P(GLNames, ARebuildInAKeptContextReleasesTheOldName)
 TEST_P(GLNames, ARebuildInANewContextLeavesTheOldNameAlone)
 {
     GLWindow::ResetState();
+    ASSERT_TRUE(BufferObjects::Available());
     Owner owner = Owners()[GetParam()];
     owner.make();
     GLuint old = owner.current();
@@ -131,6 +140,7 @@ TEST_P(GLNames, ARebuildInANewContextLeavesTheOldNameAlone)
     --GLContext::_generation;
     glDeleteLists(old, 4);
     glDeleteTextures(1, &old);
+    BufferObjects::_deleteBuffers(1, &old);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, GLNames, ::testing::Range(0, 3));

@@ -229,7 +229,7 @@ TEST_F(CombatGLTest, TheBubbleShowsItsEnergyAndATintAfterAHit)
     EXPECT_EQ(LitPixels(), 0);
 }
 
-TEST_F(CombatGLTest, ShieldsOutOfViewAreSkippedBeforeTheirListIsBuilt)
+TEST_F(CombatGLTest, ShieldsOutOfViewAreSkippedBeforeTheirFrameIsKept)
 {
     JIGModel model(CombatStage::SquareModel(), 1.0f);
     Frustum frustum;
@@ -241,14 +241,14 @@ TEST_F(CombatGLTest, ShieldsOutOfViewAreSkippedBeforeTheirListIsBuilt)
     BubbleState();
     bubble.RenderShield();
     bubble.RenderGenerator();
-    EXPECT_EQ(model._listFrame, -1);
+    EXPECT_EQ(model._keptFrame, -1);
     EXPECT_EQ(LitPixels(), 0);
 
     bubble._position.x = 128 + 7.1f * 10 + 1;
     bubble.RenderGenerator();
-    EXPECT_EQ(model._listFrame, -1);
+    EXPECT_EQ(model._keptFrame, -1);
     bubble.RenderShield();
-    EXPECT_EQ(model._listFrame, 0);
+    EXPECT_EQ(model._keptFrame, 0);
 }
 
 TEST_F(CombatGLTest, TheGeneratorTurnsRedWhenItsShieldFalls)

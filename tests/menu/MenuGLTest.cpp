@@ -11,6 +11,7 @@
 #include "media/Texture.h"
 #include "menu/Menu.h"
 #include "menu/MenuItem.h"
+#include "models/BufferObjects.h"
 #include "models/JIGModel.h"
 #include "support/GLWindow.h"
 #include "world/SkyBox.h"
@@ -139,9 +140,9 @@ TEST(MenuLoadGLTest, LoadsTheGamesMenuAndScene)
     menu._splashPhase = 0;
     menu.Update();
     menu.Render();
-    EXPECT_EQ(0, menu._titleModel->_listFrame);
+    EXPECT_EQ(0, menu._titleModel->_keptFrame);
     menu.RebuildLists();
-    EXPECT_TRUE(glIsList(menu._titleModel->_displayList));
+    EXPECT_TRUE(BufferObjects::_isBuffer(menu._titleModel->_buffer));
     EXPECT_EQ(GL_NO_ERROR, (int)glGetError());
     EventSource::UseSDL();
     MenuItem::_time = nullptr;

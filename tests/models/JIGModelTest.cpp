@@ -39,7 +39,7 @@ TEST(JIGModel, ReadsBigEndianTablesAndFrames)
     EXPECT_EQ(model._keyFrames[1]._normals[0].z, 2.0f);
     EXPECT_EQ(model._headerBlockA[0], 0x01020304);
     EXPECT_EQ(model._headerBlockB[2], 0x01020304 * 6);
-    EXPECT_EQ(model._listFrame, -1);
+    EXPECT_EQ(model._keptFrame, -1);
 }
 
 TEST(JIGModel, VersionTwoIsUnsupported)
@@ -101,6 +101,6 @@ TEST(JIGModel, UnreadableFileLeavesAnEmptyModel)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "no/such/model.jig\n");
     EXPECT_EQ(model._numFrames, 0);
     EXPECT_EQ(model._skin, nullptr);
-    EXPECT_EQ(model._displayList, (GLuint)-1);
+    EXPECT_EQ(model._buffer, 0u);
     EXPECT_STREQ(model._baseName, "no/such/model");
 }

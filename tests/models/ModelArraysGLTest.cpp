@@ -10,6 +10,7 @@
 #include "core/GLContext.h"
 #include "media/Texture.h"
 #include "models/BufferObjects.h"
+#include "models/JIGModel.h"
 #include "models/MD2Model.h"
 #include "support/GLWindow.h"
 #include "support/TinyMD2.h"
@@ -68,16 +69,47 @@ void DrawCorners(const MD2Model& m, int frameA, int frameB, float t)
     glEnd();
 }
 
+// The faces as immediate mode sends them, normals first.
+void DrawCorners(const JIGModel& m, int frameA, int frameB, float t)
+{
+    const JIGModel::KeyFrame& a = m._keyFrames[frameA];
+    const JIGModel::KeyFrame& b = m._keyFrames[frameB];
+    glBindTexture(GL_TEXTURE_2D, m._skin->_texID);
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < m._numFaces; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            const JIGModel::Face& f = m._faces[i];
+            if (m._numNormals != 0) {
+                const CVector3& na = a._normals[f._normalIndex[c]];
+                const CVector3& nb = b._normals[f._normalIndex[c]];
+                glNormal3f(na.x + (nb.x - na.x) * t, na.y + (nb.y - na.y) * t, na.z + (nb.z - na.z) * t);
+            }
+            const JIGModel::TexCoord& st = m._texCoords[f._texCoordIndex[c]];
+            glTexCoord2f(st._s, st._t);
+            const CVector3& va = a._vertices[f._vertexIndex[c]];
+            const CVector3& vb = b._vertices[f._vertexIndex[c]];
+            glVertex3f(va.x + (vb.x - va.x) * t, va.y + (vb.y - va.y) * t, va.z + (vb.z - va.z) * t);
+        }
+    }
+    glEnd();
+}
+
 // Whether the drawing left no array, no buffer and the last corner's texture coordinate behind.
-void ExpectCleanState(const MD2Model& m)
+void ExpectNoArrays()
 {
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
     GLint arrayBuffer = -1, elementBuffer = -1;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
     EXPECT_EQ(arrayBuffer, 0);
     EXPECT_EQ(elementBuffer, 0);
+}
+
+void ExpectCleanState(const MD2Model& m)
+{
+    ExpectNoArrays();
     const MD2Model::SkinCoord& st = m._texCoords[m._triangles[m._numTriangles - 1]._texCoordIndex[2]];
     GLfloat current[4];
     glGetFloatv(GL_CURRENT_TEXTURE_COORDS, current);
@@ -89,6 +121,34 @@ struct Pose {
     int _frameA, _frameB;
     float _t;
 };
+
+size_t LitBytes(const std::vector<unsigned char>& pixels)
+{
+    size_t lit = 0;
+    for (unsigned char c : pixels)
+        lit += c != 0;
+    return lit;
+}
+
+// What the game draws with a JIG model: the game's state, environment-mapped or not.
+void JIGView(const JIGModel& m, int frameA, int frameB, bool sphereMap)
+{
+    FitView(m._keyFrames[frameA]._vertices, m._keyFrames[frameB]._vertices, m._numVertices);
+    glCullFace(GL_BACK);
+    if (sphereMap) {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    }
+}
+
+void EndJIGView()
+{
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    EndView();
+}
 
 }  // namespace
 
@@ -117,10 +177,7 @@ TEST(MD2ModelArrays, EveryPathDrawsTheSamePixelsAsSingleCorners)
             FitView(a, b, inBuffer._numVertices);
             DrawCorners(inBuffer, pose._frameA, pose._frameB, pose._t);
             std::vector<unsigned char> want = GLWindow::ReadRGB();
-            size_t lit = 0;
-            for (unsigned char c : want)
-                lit += c != 0;
-            EXPECT_GT(lit, want.size() / 100) << "the model fills a part of the view";
+            EXPECT_GT(LitBytes(want), want.size() / 100) << "the model fills a part of the view";
 
             FitView(a, b, inBuffer._numVertices);
             inBuffer.RenderInterpolatedFrame(pose._frameA, pose._frameB, pose._t);
@@ -177,5 +234,75 @@ TEST(MD2ModelArrays, TheBufferFollowsItsContext)
     --GLContext::_generation;
     BufferObjects::_deleteBuffers(1, &second);
     BufferObjects::_deleteBuffers(4, others);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST(JIGModelArrays, KeptAndBlendedFramesDrawTheSamePixelsAsSingleCorners)
+{
+    ASSERT_TRUE(BufferObjects::Available());
+    // The title blends from frame 3 to frame 0; the ship, generators and bubbles keep frame 0.
+    struct Case {
+        const char* _base;
+        bool _sphereMap;
+    };
+    const Case kCases[] = {{"data/jig/brelix", true}, {"data/jig/nave", true}, {"data/jig/shield", true},
+                           {"data/jig/shieldgenerator", false}, {"data/jig/shieldgenerator", true}};
+    const Pose kBlends[] = {{3, 0, 0.0f}, {3, 0, 0.42f}, {3, 0, 1.0f}, {1, 2, 0.7f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c._base);
+        testing::internal::CaptureStdout();
+        JIGModel inBuffer(c._base, 1.0f);
+        JIGModel inClient(c._base, 1.0f);
+        testing::internal::GetCapturedStdout();
+        ASSERT_GE(inBuffer._numFrames, 1);
+        ASSERT_NE(inBuffer._numNormals, 0);
+        ASSERT_NE(inBuffer._skin, nullptr);
+
+        JIGView(inBuffer, 0, 0, c._sphereMap);
+        DrawCorners(inBuffer, 0, 0, 0.0f);
+        std::vector<unsigned char> want = GLWindow::ReadRGB();
+        EXPECT_GT(LitBytes(want), want.size() / 100) << "the model fills a part of the view";
+        GLfloat wantNormal[3];
+        glGetFloatv(GL_CURRENT_NORMAL, wantNormal);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "kept in a buffer object" : "kept in client memory");
+            JIGModel& model = pass == 0 ? inBuffer : inClient;
+            BufferObjects::_allowed = pass == 0;
+            // Twice: the first draw keeps the frame, the second finds it kept.
+            for (int draw = 0; draw < 2; ++draw) {
+                JIGView(model, 0, 0, c._sphereMap);
+                model.DrawFrame(0);
+                EXPECT_EQ(model._buffer != 0, pass == 0);
+                ExpectNoArrays();
+                GLfloat normal[3];
+                glGetFloatv(GL_CURRENT_NORMAL, normal);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(normal[k], wantNormal[k]);
+                EXPECT_TRUE(GLWindow::ReadRGB() == want);
+            }
+            BufferObjects::_allowed = true;
+        }
+        EndJIGView();
+
+        for (const Pose& pose : kBlends) {
+            if (pose._frameA >= inBuffer._numFrames || pose._frameB >= inBuffer._numFrames)
+                continue;
+            SCOPED_TRACE(testing::Message() << "frames " << pose._frameA << " " << pose._frameB << " t " << pose._t);
+            JIGView(inBuffer, pose._frameA, pose._frameB, c._sphereMap);
+            DrawCorners(inBuffer, pose._frameA, pose._frameB, pose._t);
+            want = GLWindow::ReadRGB();
+            glGetFloatv(GL_CURRENT_NORMAL, wantNormal);
+            JIGView(inBuffer, pose._frameA, pose._frameB, c._sphereMap);
+            inBuffer.RenderInterpolatedFrame(pose._frameA, pose._frameB, pose._t);
+            ExpectNoArrays();
+            GLfloat normal[3];
+            glGetFloatv(GL_CURRENT_NORMAL, normal);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(normal[k], wantNormal[k]);
+            EXPECT_TRUE(GLWindow::ReadRGB() == want);
+            EndJIGView();
+        }
+    }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/GLContext.h"
 #include "core/GlobalTime.h"
 #include "media/Texture.h"
 #include "models/Body.h"
+#include "models/BufferObjects.h"
 #include "models/JIGModel.h"
 #include "models/MD2Model.h"
 #include "support/GLWindow.h"
@@ -174,7 +176,7 @@ TEST(MD2ModelDraw, FrameEqualToTheCountDrawsNothingAndLeavesTheTexture)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
-TEST(JIGModelDraw, ListAndInterpolationDrawTheKeyFrames)
+TEST(JIGModelDraw, KeptFrameAndInterpolationDrawTheKeyFrames)
 {
     std::string base = testing::TempDir() + "brelix_draw_jig";
     std::vector<unsigned char> bytes = TinyJIG().Bytes();
@@ -184,16 +186,15 @@ TEST(JIGModelDraw, ListAndInterpolationDrawTheKeyFrames)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), base + ".jig\n");
     std::remove((base + ".jig").c_str());
     ASSERT_EQ(model._numFrames, 2);
-    EXPECT_EQ(model._listFrame, -1);
+    EXPECT_EQ(model._keptFrame, -1);
 
     SetView();
-    model.MakeList(1);
-    EXPECT_EQ(model._listFrame, 1);
-    ExpectCorners(Feedback([&] { glCallList(model._displayList); }), ExpectedJIG(model, 1, 1, 0));
-    GLuint first = model._displayList;
-    model.MakeList(0);
-    EXPECT_FALSE(glIsList(first) && first != model._displayList);
-    ExpectCorners(Feedback([&] { glCallList(model._displayList); }), ExpectedJIG(model, 0, 0, 0));
+    ExpectCorners(Feedback([&] { model.DrawFrame(1); }), ExpectedJIG(model, 1, 1, 0));
+    EXPECT_EQ(model._keptFrame, 1);
+    GLuint first = model._buffer;
+    ExpectCorners(Feedback([&] { model.DrawFrame(0); }), ExpectedJIG(model, 0, 0, 0));
+    EXPECT_EQ(model._keptFrame, 0);
+    EXPECT_FALSE(BufferObjects::_isBuffer(first) && first != model._buffer);
 
     ExpectCorners(Feedback([&] { model.RenderInterpolatedFrame(0, 1, 0.0f); }), ExpectedJIG(model, 0, 0, 0));
     ExpectCorners(Feedback([&] { model.RenderInterpolatedFrame(0, 1, 1.0f); }), ExpectedJIG(model, 1, 1, 0));
@@ -207,9 +208,16 @@ TEST(JIGModelDraw, ListAndInterpolationDrawTheKeyFrames)
     EXPECT_FLOAT_EQ(normal[1], 0.0f);
     EXPECT_FLOAT_EQ(normal[2], 1.0f);
 
+    // The kept frame leaves the same normal behind.
+    model.DrawFrame(0);
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    EXPECT_FLOAT_EQ(normal[0], 1.0f);
+    EXPECT_FLOAT_EQ(normal[1], 0.0f);
+    EXPECT_FLOAT_EQ(normal[2], 0.0f);
+
     EXPECT_TRUE(Feedback([&] { model.RenderInterpolatedFrame(2, 0, 0.0f); }).empty());
-    model.MakeList(2);
-    EXPECT_TRUE(Feedback([&] { glCallList(model._displayList); }).empty());
+    EXPECT_TRUE(Feedback([&] { model.DrawFrame(2); }).empty());
+    EXPECT_EQ(model._keptFrame, 2);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
@@ -224,8 +232,7 @@ TEST(JIGModelDraw, WithoutNormalsNoNormalIsSent)
     testing::internal::GetCapturedStdout();
     SetView();
     glNormal3f(0.25f, 0.5f, 0.75f);
-    model.MakeList(1);
-    ExpectCorners(Feedback([&] { glCallList(model._displayList); }), ExpectedJIG(model, 1, 1, 0));
+    ExpectCorners(Feedback([&] { model.DrawFrame(1); }), ExpectedJIG(model, 1, 1, 0));
     ExpectCorners(Feedback([&] { model.RenderInterpolatedFrame(0, 1, 1.0f); }), ExpectedJIG(model, 1, 1, 0));
     GLfloat normal[3];
     glGetFloatv(GL_CURRENT_NORMAL, normal);
@@ -234,24 +241,33 @@ TEST(JIGModelDraw, WithoutNormalsNoNormalIsSent)
     glNormal3f(0.0f, 0.0f, 1.0f);
 }
 
-TEST(JIGModelDraw, RebuildListRecompilesTheFrameItHeld)
+TEST(JIGModelDraw, RebuildKeptFrameMakesAgainTheFrameItHeld)
 {
     std::vector<unsigned char> bytes = TinyJIG().Bytes();
     JIGModel model;
     ASSERT_TRUE(model.Parse(bytes.data(), bytes.size(), "tiny.jig"));
-    model.RebuildList();
-    EXPECT_EQ(model._displayList, (GLuint)-1);
-    EXPECT_EQ(model._listFrame, -1);
+    model.RebuildKeptFrame();
+    EXPECT_EQ(model._buffer, 0u);
+    EXPECT_EQ(model._keptFrame, -1);
 
     SetView();
-    model.MakeList(1);
-    GLuint old = model._displayList;
-    model.RebuildList();
-    EXPECT_EQ(model._listFrame, 1);
-    EXPECT_NE(model._displayList, (GLuint)-1);
-    // The context is the same here: the old list went, unless its name came back.
-    EXPECT_TRUE(model._displayList == old || !glIsList(old));
-    ExpectCorners(Feedback([&] { glCallList(model._displayList); }), ExpectedJIG(model, 1, 1, 0));
+    model.KeepFrame(1);
+    GLuint old = model._buffer;
+    model.RebuildKeptFrame();
+    EXPECT_EQ(model._keptFrame, 1);
+    EXPECT_NE(model._buffer, 0u);
+    // The context is the same here: the old buffer went, unless its name came back.
+    EXPECT_TRUE(model._buffer == old || !BufferObjects::_isBuffer(old));
+    ExpectCorners(Feedback([&] { model.DrawFrame(1); }), ExpectedJIG(model, 1, 1, 0));
+
+    // A context replaced since: the frame is made again in the new one at the next draw.
+    old = model._buffer;
+    ++GLContext::_generation;
+    ExpectCorners(Feedback([&] { model.DrawFrame(1); }), ExpectedJIG(model, 1, 1, 0));
+    EXPECT_NE(model._buffer, old);
+    EXPECT_TRUE(BufferObjects::_isBuffer(old));
+    --GLContext::_generation;
+    BufferObjects::_deleteBuffers(1, &old);
 }
 
 TEST(BodyDraw, DrawsBothModelsAtItsPlaceAndHeading)

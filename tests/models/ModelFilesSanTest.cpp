@@ -214,6 +214,6 @@ TEST(ModelFilesCorrupt, CutFilesOnDiskLeaveEmptyModels)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), base + ".jig\n");
     EXPECT_EQ(shield._numFrames, 0);
     EXPECT_EQ(shield._skin, nullptr);
-    EXPECT_EQ(shield._displayList, (GLuint)-1);
+    EXPECT_EQ(shield._buffer, 0u);
     std::remove((base + ".jig").c_str());
 }
