@@ -9,6 +9,11 @@ bool CollisionChecker::Collide(const CVector3& point, const CVector3& other)
     return false;
 }
 
+bool CollisionChecker::Reach(CVector3& centre, float& radius) const
+{
+    return false;
+}
+
 void CollisionChecker::Damage(int amount)
 {
 }

@@ -9,5 +9,8 @@ public:
     // Whether point touches the object. Implementations look at point only; other is
     // what the caller had at hand (the projectile again, the player's old position).
     virtual bool Collide(const CVector3& point, const CVector3& other);
+    // A sphere outside which Collide is false for every point, as the object stands now;
+    // false when there is no such sphere (the object is then tested everywhere).
+    virtual bool Reach(CVector3& centre, float& radius) const;
     virtual void Damage(int amount);
 };

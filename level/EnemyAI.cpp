@@ -149,3 +149,11 @@ bool EnemyAI::Collide(const CVector3& point, const CVector3& other)
     float dz = point.z - _body->_position.y;
     return dx * dx + dy * dy + dz * dz < 1600.0f;
 }
+
+bool EnemyAI::Reach(CVector3& centre, float& radius) const
+{
+    // Dead or not: a dead enemy only touches nothing, and may stand up again.
+    centre = CVector3(_body->_position.x, _body->_height, _body->_position.y);
+    radius = 40.0f;
+    return true;
+}

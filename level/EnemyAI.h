@@ -41,4 +41,5 @@ public:
     void Damage(int amount) override;
     void Kill();
     bool Collide(const CVector3& point, const CVector3& other) override;
+    bool Reach(CVector3& centre, float& radius) const override;
 };

@@ -21,6 +21,7 @@
 #include "level/LevelFile.h"
 #include "level/PowerUpItem.h"
 #include "level/Shield.h"
+#include "level/TargetGrid.h"
 #include "level/Weapon.h"
 #include "media/CFont.h"
 #include "media/Music.h"
@@ -90,7 +91,7 @@ GameLevel::GameLevel()
       _skyBox(nullptr), _music(nullptr), _font(nullptr), _time(nullptr), _realTime(nullptr), _fps(0),
       _numModels(0), _numWeaponModels(0), _numEnemies(0), _weapon(nullptr), _mainShield(nullptr),
       _shieldModel(nullptr), _generatorModel(nullptr), _shipModel(nullptr), _shieldsDestroyedAtStart(0),
-      _painSound(nullptr), _shieldDownSound(nullptr), _targets(nullptr), _numTargets(0)
+      _painSound(nullptr), _shieldDownSound(nullptr), _targets(nullptr), _numTargets(0), _targetGrid(nullptr)
 {
     // Loading may stop early; the destructor must only see what was built.
     _levelFile[0] = '\0';
@@ -140,6 +141,7 @@ GameLevel::~GameLevel()
     for (int i = 0; i < kNumPowerUps; ++i)
         delete _powerUps[i];
     delete _music;
+    delete _targetGrid;
     delete[] _targets;
     delete _player._painSound;
     _player._painSound = nullptr;
@@ -264,6 +266,11 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
     _painSound = new SoundFX("data/soundfx/pain.wav");
     _shieldDownSound = new SoundFX("data/soundfx/shielddown.wav");
     BuildShields();
+
+    _targetGrid = new TargetGrid(_targets, _numTargets);
+    for (int i = 0; i < _numEnemies; ++i)
+        _enemies[i]->_weapon->_grid = _targetGrid;
+    _weapon->_grid = _targetGrid;
     return true;
 }
 
@@ -702,6 +709,9 @@ void GameLevel::Render()
     glCullFace(GL_FRONT);
     _frustum.Update();
 
+    // Filed where everyone stands now; each enemy's weapon files its owner again as it moves.
+    if (_targetGrid)
+        _targetGrid->Build();
     for (int i = 0; i < _numEnemies; ++i)
         _enemies[i]->ThinkAndReact();
 

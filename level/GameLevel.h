@@ -26,6 +26,7 @@ class Shield;
 class JIGModel;
 class SoundFX;
 class CollisionChecker;
+class TargetGrid;
 
 // One playable level: built from its level file, run by MainLoop until it ends.
 class GameLevel {
@@ -112,6 +113,7 @@ public:
     int _maxLife;
     CollisionChecker** _targets;
     int _numTargets;
+    TargetGrid* _targetGrid;  // _targets filed by place, for the shots
 
     GameLevel();
     ~GameLevel();

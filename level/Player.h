@@ -15,6 +15,7 @@ public:
     Player();
     ~Player() override;
     bool Collide(const CVector3& point, const CVector3& other) override;
+    bool Reach(CVector3& centre, float& radius) const override;
     // Every hit costs exactly one life point, whatever the amount.
     void Damage(int amount) override;
 };

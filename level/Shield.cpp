@@ -1,6 +1,7 @@
 #include "level/Shield.h"
 
 #include <SDL_opengl.h>
+#include <cmath>
 
 #include "media/SoundFX.h"
 #include "models/JIGModel.h"
@@ -110,6 +111,15 @@ bool Shield::Collide(const CVector3& point, const CVector3& other)
     if (_energy > 0.0f)
         return d2 < _hitRadius2;
     return _generatorModel != nullptr && d2 < 6000.0f;
+}
+
+bool Shield::Reach(CVector3& centre, float& radius) const
+{
+    // The larger of the bubble and the generator, whatever the energy, so that a shield
+    // brought down or charged again within a frame never leaves its sphere.
+    centre = _position;
+    radius = std::sqrt(_hitRadius2 > 6000.0f ? _hitRadius2 : 6000.0f);
+    return true;
 }
 
 void Shield::Damage(int amount)

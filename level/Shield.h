@@ -36,5 +36,6 @@ public:
     // Ray geometry only; the caller binds the texture and sets blending.
     void RenderEnergyRay() const;
     bool Collide(const CVector3& point, const CVector3& other) override;
+    bool Reach(CVector3& centre, float& radius) const override;
     void Damage(int amount) override;
 };

@@ -5,6 +5,7 @@
 
 #include "core/GlobalTime.h"
 #include "level/CollisionChecker.h"
+#include "level/TargetGrid.h"
 #include "media/SoundFX.h"
 #include "media/Texture.h"
 #include "world/Camera.h"
@@ -42,7 +43,7 @@ void CrossedSquares(const CVector3& p, float s)
 
 Weapon::Weapon()
     : _time(nullptr), _fireSound(nullptr), _camera(nullptr), _terrain(nullptr),
-      _targets(nullptr), _numTargets(0), _owner(nullptr), _direction(),
+      _targets(nullptr), _numTargets(0), _owner(nullptr), _grid(nullptr), _direction(),
       _projectiles(nullptr), _interval(0.0f), _cooldown(0.0f), _poolSize(0),
       _ballTexture(nullptr), _spare(0)
 {
@@ -146,17 +147,45 @@ void Weapon::Fire(const CVector3& from, const CVector3& to)
     p._life = 1.0f;
 }
 
-void Weapon::Update()
+void Weapon::Update(bool flashes)
 {
-    for (int i = 0; i < _poolSize; i++)
-        UpdateProjectile(i);
+    // The owner moves in the step just before its weapon's: filed again, it is where the
+    // shots of every later weapon will find it.
+    if (_grid)
+        _grid->Refile(_owner);
+    for (int i = 0; i < _poolSize; i++) {
+        if (flashes)
+            UpdateProjectile(i);
+        else
+            StepProjectile(i);
+    }
 }
 
 void Weapon::UpdateProjectile(int i)
 {
+    if (!StepProjectile(i))
+        return;
+    BeginSprites(_ballTexture);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_QUADS);
+    CrossedSquares(_projectiles[i]._position, 12.5f);
+    glEnd();
+}
+
+bool Weapon::HitTarget(Projectile& p, CollisionChecker* target)
+{
+    if (!target->Collide(p._position, p._position) || target == _owner)
+        return false;
+    target->Damage(1);
+    p._life = 0.0f;
+    return true;
+}
+
+bool Weapon::StepProjectile(int i)
+{
     Projectile& p = _projectiles[i];
     if (p._life <= 0.01f)
-        return;
+        return false;
     // A weapon without a camera has no one to flash at but its hits.
     bool haveCamera = _camera != nullptr;
     CVector3 c = haveCamera ? _camera->_position : CVector3();
@@ -165,14 +194,16 @@ void Weapon::UpdateProjectile(int i)
     p._position += p._velocity * dt * 0.02f;
     p._life -= dt * 0.01f * 0.02f;
 
+    // Every target touched is hit, in list order; the grid only leaves out those out of reach.
     bool hit = false;
-    for (int t = 0; t < _numTargets; t++) {
-        CollisionChecker* target = _targets[t];
-        if (target->Collide(p._position, p._position) && target != _owner) {
-            hit = true;
-            target->Damage(1);
-            p._life = 0.0f;
-        }
+    if (_grid && _grid->_targets == _targets && _grid->_numTargets == _numTargets) {
+        TargetGrid::Cursor cursor;
+        _grid->Begin(p._position, cursor);
+        for (int t = _grid->Next(cursor); t >= 0; t = _grid->Next(cursor))
+            hit |= HitTarget(p, _targets[t]);
+    } else {
+        for (int t = 0; t < _numTargets; t++)
+            hit |= HitTarget(p, _targets[t]);
     }
 
     if (p._position.y + 20.0f < _terrain->GetHeightAt(p._position.x, p._position.z)) {
@@ -183,13 +214,7 @@ void Weapon::UpdateProjectile(int i)
         p._life *= 0.25f;
     }
 
-    if (hit || (haveCamera && (p._position - c).Length() < 15.0f)) {
-        BeginSprites(_ballTexture);
-        glColor3f(1.0f, 0.0f, 0.0f);
-        glBegin(GL_QUADS);
-        CrossedSquares(p._position, 12.5f);
-        glEnd();
-    }
+    return hit || (haveCamera && (p._position - c).Length() < 15.0f);
 }
 
 void Weapon::Render()

@@ -7,6 +7,7 @@ class Camera;
 class Terrain;
 class Texture;
 class CollisionChecker;
+class TargetGrid;
 
 // Fires glowing balls from a fixed pool: rate limit, flight, hits on the level's
 // targets (never the owner) and on the ground, and the additive sprites.
@@ -25,6 +26,7 @@ public:
     CollisionChecker** _targets;  // the level's
     int _numTargets;
     CollisionChecker* _owner;     // never hit by its own shots
+    TargetGrid* _grid;            // the level's filing of _targets; null: every target is tested
     CVector3 _direction;          // velocity of the last shot
     Projectile* _projectiles;     // owned pool
     float _interval;              // ms between shots at least
@@ -43,7 +45,14 @@ public:
     void Reset();
     void ReleaseShared();
     void Fire(const CVector3& from, const CVector3& to);
-    void Update();
+    // Moves every live ball and applies its hits; with flashes, a ball that hit something or
+    // passes close to the camera flashes as it is moved.
+    void Update(bool flashes = true);
     void UpdateProjectile(int i);
+    // One ball's flight and hits without drawing; whether it flashes.
+    bool StepProjectile(int i);
     void Render();
+
+private:
+    bool HitTarget(Projectile& p, CollisionChecker* target);
 };
