@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "level/CollisionChecker.h"
+#include "level/EnemyAI.h"
+#include "level/Player.h"
+#include "level/Shield.h"
 #include "level/TargetGrid.h"
+#include "models/Body.h"
+#include "models/JIGModel.h"
+#include "support/CombatArena.h"
 
 namespace {
 
@@ -184,4 +190,61 @@ TEST(TargetGridTest, PointsAndSpheresThatAreNotNumbersFindTheirWayOut)
                                CVector3(-3e7f, 0, 3e7f), CVector3(139, 0, 100), CVector3(0, nan, 0)};
     for (const CVector3& p : points)
         ExpectAllTouchedInOrder(grid, v, p, "not numbers", handedOut);
+}
+
+TEST(TargetGridTest, EachKindOfTargetIsTouchedOnlyInsideItsReach)
+{
+    CombatArena arena;
+    ASSERT_TRUE(arena.Ready());
+    JIGModel generator(CombatStage::SquareModel(), 1.0f);
+    Body* body = arena.NewBody(300, -200);
+    EnemyAI enemy(body, &arena._camera, 10, 10000, 10000, 15000);
+    Body* deadBody = arena.NewBody(-100, 50);
+    EnemyAI dead(deadBody, &arena._camera, 10, 10000, 10000, 15000);
+    dead.Kill();
+    Player player;
+    player._position = CVector3(-50, 40, 70);
+    Shield up(nullptr, &generator, CVector3(200, -15, 200), nullptr, nullptr, &arena._camera, 20, 40);
+    Shield down(nullptr, &generator, CVector3(-200, -15, 200), nullptr, nullptr, &arena._camera, 20, 0);
+    Shield smallUp(nullptr, &generator, CVector3(0, -15, -300), nullptr, nullptr, &arena._camera, 8, 40);
+    Shield smallDown(nullptr, &generator, CVector3(0, -15, 300), nullptr, nullptr, &arena._camera, 8, 0);
+    Shield bubble(nullptr, nullptr, CVector3(0, -80, 0), nullptr, nullptr, &arena._camera, 40, 80);
+    Shield burst(nullptr, nullptr, CVector3(0, -80, 0), nullptr, nullptr, &arena._camera, 40, 0);
+    struct Case {
+        const char* name;
+        CollisionChecker* target;
+    } cases[] = {
+        {"an enemy", &enemy},           {"a dead enemy", &dead},
+        {"the player", &player},        {"a shield up", &up},
+        {"a shield down", &down},       {"a small shield up", &smallUp},
+        {"a small shield down", &smallDown}, {"a bare bubble", &bubble},
+        {"a bare bubble burst", &burst},
+    };
+    std::mt19937 rng(9);
+    for (const Case& c : cases) {
+        CVector3 centre;
+        float radius = 0.0f;
+        ASSERT_TRUE(c.target->Reach(centre, radius)) << c.name;
+        int touched = 0;
+        for (int i = 0; i < 20000; ++i) {
+            // Mostly about the sphere's own edge, where a short reach would show.
+            float u = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+            float scale = radius * (u < 0.7f ? 0.95f + 0.1f * u / 0.7f : 1.5f * (u - 0.7f) / 0.3f);
+            CVector3 d(std::uniform_real_distribution<float>(-1, 1)(rng),
+                       std::uniform_real_distribution<float>(-1, 1)(rng),
+                       std::uniform_real_distribution<float>(-1, 1)(rng));
+            if (d.Length() < 1e-3f)
+                continue;
+            CVector3 p = centre + d * (scale / d.Length());
+            if (!c.target->Collide(p, p))
+                continue;
+            ++touched;
+            ASSERT_LE((p - centre).Length(), radius * 1.0001f) << c.name << " touched outside its reach";
+        }
+        if (c.target != &dead && c.target != &burst) {
+            EXPECT_GT(touched, 0) << c.name;
+        }
+    }
+    delete body;
+    delete deadBody;
 }

@@ -108,11 +108,13 @@ public:
             _targets.push_back(e);
         }
         for (int i = 0; i < scene._shields; ++i) {
-            // The last one is a bare bubble, as round the ship: once down it stops nothing.
+            // The last one is a bare bubble, as round the ship: once down it stops nothing. Every
+            // third is smaller than its generator, which goes on blocking a wider sphere once down.
             bool bare = i == scene._shields - 1;
+            float radius = bare ? 40.0f : i % 3 == 1 ? 8.0f : 20.0f;
             CVector3 at(Uniform(-400, 400), _arena.Ground() - 45.0f, Uniform(-400, 400));
             Logged<Shield>* s = new Logged<Shield>(nullptr, bare ? nullptr : _generator, at, nullptr, nullptr,
-                                                   &_arena._camera, bare ? 40.0f : 20.0f, bare ? 30.0f : 6.0f);
+                                                   &_arena._camera, radius, bare ? 30.0f : 6.0f);
             s->_log = &_log;
             s->_id = 100000 + i;
             _shields.push_back(s);
@@ -163,14 +165,23 @@ public:
         t->Reach(c, r);
         return c;
     }
+    // Somewhere about the edge of what a target can be touched in.
+    CVector3 NearTheEdge(const CollisionChecker* t)
+    {
+        CVector3 c;
+        float r;
+        t->Reach(c, r);
+        CVector3 d(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1));
+        float length = d.Length();
+        return length < 1e-3f ? c : c + d * (r * Uniform(0.9f, 1.05f) / length);
+    }
     // Balls already in flight, each starting close to some target.
     void Load(Weapon* w)
     {
         int n = std::min(_scene._ballsEach, w->_poolSize);
         for (int i = 0; i < n; ++i) {
             Weapon::Projectile& p = w->_projectiles[i];
-            p._position = Centre(_targets[_rng() % _targets.size()]) +
-                          CVector3(Uniform(-60, 60), Uniform(-40, 60), Uniform(-60, 60));
+            p._position = NearTheEdge(_targets[_rng() % _targets.size()]);
             p._velocity = CVector3(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10));
             p._life = Uniform(0.02f, 1.0f);
         }
