@@ -51,6 +51,7 @@ TargetGrid::TargetGrid(CollisionChecker** targets, int numTargets)
     _next = new int[nodes];
     _prev = new int[nodes];
     _listOf = new int[nodes];
+    _cells = new int[_numTargets * 4];
     for (int n = 0; n < nodes; ++n)
         _listOf[n] = -1;
     while (_lookupSize < 2 * _numTargets)
@@ -69,6 +70,7 @@ TargetGrid::~TargetGrid()
     delete[] _next;
     delete[] _prev;
     delete[] _listOf;
+    delete[] _cells;
     delete[] _lookup;
     delete[] _sameNext;
 }
@@ -146,6 +148,13 @@ void TargetGrid::Refile(const CollisionChecker* target)
     if (_numTargets == 0)
         return;
     for (int t = _lookup[LookupSlot(target)]; t >= 0; t = _sameNext[t]) {
+        // Most moves stay within the same cells: nothing to do.
+        int cells[4];
+        if (!Cells(t, cells))
+            cells[0] = cells[1] = cells[2] = cells[3] = -1;
+        const int* was = &_cells[t * 4];
+        if (cells[0] == was[0] && cells[1] == was[1] && cells[2] == was[2] && cells[3] == was[3])
+            continue;
         Unfile(t);
         File(t);
     }
@@ -187,26 +196,30 @@ void TargetGrid::InsertSorted(int node, int list)
     _listOf[node] = list;
 }
 
-void TargetGrid::File(int index)
+bool TargetGrid::Cells(int index, int cells[4]) const
 {
     double x0, x1, z0, z1;
-    bool wide = !GroundBox(_targets[index], x0, x1, z0, z1);
-    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-    if (!wide) {
-        c0 = Column(x0);
-        c1 = Column(x1);
-        r0 = Row(z0);
-        r1 = Row(z1);
-        wide = (c1 - c0 + 1) * (r1 - r0 + 1) > kSlots;
-    }
+    if (!GroundBox(_targets[index], x0, x1, z0, z1))
+        return false;
+    cells[0] = Column(x0);
+    cells[1] = Column(x1);
+    cells[2] = Row(z0);
+    cells[3] = Row(z1);
+    return (cells[1] - cells[0] + 1) * (cells[3] - cells[2] + 1) <= kSlots;
+}
+
+void TargetGrid::File(int index)
+{
+    int* cells = &_cells[index * 4];
     // Nodes of one target are numbered together, so a list ordered by node is ordered by target.
     int node = index * kSlots;
-    if (wide) {
+    if (!Cells(index, cells)) {
+        cells[0] = cells[1] = cells[2] = cells[3] = -1;
         InsertSorted(node, WideList());
         return;
     }
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
+    for (int r = cells[2]; r <= cells[3]; ++r)
+        for (int c = cells[0]; c <= cells[1]; ++c)
             InsertSorted(node++, r * _columns + c);
 }
 

@@ -30,6 +30,7 @@ public:
     int* _next;
     int* _prev;                   // -1 for the first node of a list
     int* _listOf;                 // the list a node is in, -1 when unused
+    int* _cells;                  // per target its first and last column and row, or -1s when wide
     // Pointer to first index, so that a moved target is found without a search.
     int* _lookup;                 // open addressing over _lookupSize entries, -1 empty
     int* _sameNext;               // the next index holding the same pointer, -1 at the end
@@ -51,6 +52,8 @@ private:
     int Column(double x) const;
     int Row(double z) const;
     int LookupSlot(const CollisionChecker* target) const;
+    // The cells a target covers; false when it goes to the wide list.
+    bool Cells(int index, int cells[4]) const;
     void File(int index);
     void Unfile(int index);
     void InsertSorted(int node, int list);

@@ -27,6 +27,7 @@
 #include "level/GameLevel.h"
 #include "menu/Menu.h"
 #include "media/Texture.h"
+#include "tools/bench/AllocationCount.h"
 #include "tools/bench/FrameRun.h"
 #include "tools/bench/ReferenceRenderer.h"
 
@@ -400,6 +401,41 @@ void LoadFigures(Bench& b)
     }
 }
 
+// Heap allocations a frame, in the fly-by and in play after a few frames to settle: those of the
+// game's own code, and those made inside the libraries it calls. BRELIX_ALLOCATION_SITES=N
+// prints the N busiest sites of each, for addr2line.
+void AllocationFigures(Bench& b, const char* levelFile, int crowd)
+{
+    b.Resize(800, 600);
+    FrameRun run(&b._screen);
+    if (!run.Start(levelFile, crowd))
+        return;
+    const char* sites = std::getenv("BRELIX_ALLOCATION_SITES");
+    for (int view = 0; view < 2; ++view) {
+        if (view == 1)
+            run.SkipToPlay();
+        const int kSettle = 5, kCounted = view == 0 ? 20 : 60;
+        int counted = 0;
+        for (int f = 0; f < kSettle + kCounted && (view == 1 || run.InFlyBy()); ++f) {
+            if (view == 1)
+                run._walking = f >= (kSettle + kCounted) / 2;
+            if (f == kSettle)
+                AllocationCount::Arm();
+            run.Step(view == 0 ? 100 : 20);
+            if (f >= kSettle)
+                ++counted;
+        }
+        AllocationCount::Disarm();
+        double n = counted ? counted : 1;
+        std::printf("allocations level=%d enemies=%d view=%s game=%.2f libraries=%.2f (a frame)\n",
+                    LevelNumber(levelFile), run._level->_numEnemies, view == 0 ? "flyby" : "play",
+                    AllocationCount::_game / n, AllocationCount::_libraries / n);
+        if (sites)
+            AllocationCount::PrintSites(stdout, std::atoi(sites));
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -433,6 +469,8 @@ int main(int argc, char** argv)
     std::printf("screen up in %.1f ms\n", Now() - menuStart);
 
     LoadFigures(b);
+    AllocationFigures(b, Game::kLevelFiles[0], -1);
+    AllocationFigures(b, Game::kLevelFiles[0], 200);
 
     static const int kSizes[2][2] = {{800, 600}, {1280, 1024}};
     for (int n = 0; n < Game::kLevelCount; ++n) {
