@@ -3,62 +3,23 @@
 // SDL allocate inside their own calls is theirs and not counted.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <SDL_opengl.h>
-#include <GL/glu.h>
-
 #include <cstdio>
 
-#include "core/BufferSwap.h"
-#include "core/InputState.h"
 #include "core/Screen.h"
-#include "core/TickSource.h"
 #include "level/GameLevel.h"
 #include "support/GLWindow.h"
+#include "support/ScriptedFrames.h"
 #include "tools/bench/AllocationCount.h"
 #include "tools/bench/FrameRun.h"
 
 namespace {
 
-void KeepBackBuffer()
-{
-}
-
-class FrameAllocations : public ::testing::Test {
+class FrameAllocations : public ScriptedFrames {
 protected:
-    TickSource::TickFunction _ticks = TickSource::_getTicks;
-    InputState::KeyStateFunction _keys = InputState::_getKeyState;
-    InputState::MouseStateFunction _motion = InputState::_getRelativeMouseState;
-    InputState::MouseStateFunction _buttons = InputState::_getMouseState;
-    BufferSwap::SwapFunction _swap = BufferSwap::_swap;
-
-    void SetUp() override
-    {
-        struct stat st;
-        // A missing sound file ends the program: only try with the whole data set present.
-        if (stat("data/soundfx/rifle1.wav", &st) != 0)
-            GTEST_SKIP() << "the generator made no sounds in this build";
-        GLWindow::ResetState();
-        glMatrixMode(GL_PROJECTION);
-        gluPerspective(45.0, 4.0 / 3.0, 1.0, 8000.0);
-        glMatrixMode(GL_MODELVIEW);
-        BufferSwap::_swap = KeepBackBuffer;
-    }
-
     void TearDown() override
     {
         AllocationCount::Disarm();
-        TickSource::_getTicks = _ticks;
-        InputState::_getKeyState = _keys;
-        InputState::_getRelativeMouseState = _motion;
-        InputState::_getMouseState = _buttons;
-        BufferSwap::_swap = _swap;
-        glDisable(GL_FOG);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        glColor4f(1, 1, 1, 1);
+        ScriptedFrames::TearDown();
     }
 };
 

@@ -17,14 +17,11 @@
 #include "core/TickSource.h"
 #include "level/GameLevel.h"
 #include "support/GLWindow.h"
+#include "support/ScriptedFrames.h"
 #include "tools/bench/FrameRun.h"
 #include "tools/bench/ReferenceRenderer.h"
 
 namespace {
-
-void KeepBackBuffer()
-{
-}
 
 // A colour no frame has, left where nothing is drawn.
 void ClearToMarker()
@@ -67,40 +64,7 @@ void Dump(const char* name, const std::vector<unsigned char>& rgb)
     }
 }
 
-class ReferenceFrames : public ::testing::Test {
-protected:
-    TickSource::TickFunction _ticks = TickSource::_getTicks;
-    InputState::KeyStateFunction _keys = InputState::_getKeyState;
-    InputState::MouseStateFunction _motion = InputState::_getRelativeMouseState;
-    InputState::MouseStateFunction _buttons = InputState::_getMouseState;
-    BufferSwap::SwapFunction _swap = BufferSwap::_swap;
-
-    void SetUp() override
-    {
-        struct stat st;
-        // A missing sound file ends the program: only try with the whole data set present.
-        if (stat("data/soundfx/rifle1.wav", &st) != 0)
-            GTEST_SKIP() << "the generator made no sounds in this build";
-        GLWindow::ResetState();
-        glMatrixMode(GL_PROJECTION);
-        gluPerspective(45.0, 4.0 / 3.0, 1.0, 8000.0);
-        glMatrixMode(GL_MODELVIEW);
-        BufferSwap::_swap = KeepBackBuffer;
-    }
-
-    void TearDown() override
-    {
-        TickSource::_getTicks = _ticks;
-        InputState::_getKeyState = _keys;
-        InputState::_getRelativeMouseState = _motion;
-        InputState::_getMouseState = _buttons;
-        BufferSwap::_swap = _swap;
-        glDisable(GL_FOG);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        glColor4f(1, 1, 1, 1);
-    }
+class ReferenceFrames : public ScriptedFrames {
 };
 
 TEST_F(ReferenceFrames, DrawTheGamesFramesFromBuffersAndFromClientArraysAlike)
