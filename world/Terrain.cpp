@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/GLContext.h"
 #include "media/Texture.h"
+#include "world/Frustum.h"
+#include "world/TerrainMesh.h"
 
 static const size_t kMinFileSize = 4;  // a grid of 2 x 2 samples
 static const size_t kMaxFileSize =
@@ -36,9 +39,14 @@ Terrain::Terrain()
       _invMapSize(0.0f),
       _detailLevel(1),
       _drawUnderside(true),
-      _showDetail(false)
+      _showDetail(false),
+      _drawPath(kDrawBuffers),
+      _meshDetail(0),
+      _meshPath(0),
+      _compiling(false)
 {
     _fileName[0] = '\0';
+    _meshes[0] = _meshes[1] = nullptr;
 }
 
 Terrain::Terrain(const char* dataFile, const char* textureFile, const char* detailTextureFile,
@@ -58,8 +66,17 @@ Terrain::~Terrain()
     FreeHeightMap();
 }
 
+void Terrain::FreeMeshes()
+{
+    for (TerrainMesh*& mesh : _meshes) {
+        delete mesh;
+        mesh = nullptr;
+    }
+}
+
 void Terrain::FreeHeightMap()
 {
+    FreeMeshes();
     delete[] _heights;
     _heights = nullptr;
     _mapSize = 0;
@@ -304,13 +321,38 @@ void Terrain::Render()
         glMatrixMode(GL_MODELVIEW);
     }
 
-    GLStripContext context = {_invMapSize, detail};
-    WalkStrips(false, EmitGL, &context);
-
-    if (_drawUnderside) {
-        glColor3f(0.8f, 0.8f, 0.8f);
-        glCullFace(GL_FRONT);
-        WalkStrips(true, EmitGL, &context);
+    // Grids far beyond any level's would need more memory as meshes than they are worth.
+    bool oneByOne = _compiling || _drawPath == kDrawImmediate || _mapSize > kMaxMeshSide;
+    if (oneByOne) {
+        GLStripContext context = {_invMapSize, detail};
+        WalkStrips(false, EmitGL, &context);
+        if (_drawUnderside) {
+            glColor3f(0.8f, 0.8f, 0.8f);
+            glCullFace(GL_FRONT);
+            WalkStrips(true, EmitGL, &context);
+        }
+    } else {
+        // Planes in the grid's space, the matrix being that of the vertices.
+        Frustum view;
+        view.Update();
+        const TerrainMesh* surface = Mesh(0);
+        surface->Draw(view._planes, detail);
+        bool drawn = !surface->_empty;
+        float s = surface->_lastS, t = surface->_lastT;
+        if (_drawUnderside) {
+            glColor3f(0.8f, 0.8f, 0.8f);
+            glCullFace(GL_FRONT);
+            Mesh(1)->Draw(view._planes, detail);
+        }
+        // What drawing one by one leaves current: the last vertex's texture coordinates.
+        if (drawn) {
+            if (detail) {
+                glMultiTexCoord2f(GL_TEXTURE0, s, t);
+                glMultiTexCoord2f(GL_TEXTURE1, s, t);
+            } else {
+                glTexCoord2f(s, t);
+            }
+        }
     }
 
     if (detail) {
@@ -321,13 +363,33 @@ void Terrain::Render()
     glPopMatrix();
 }
 
+TerrainMesh* Terrain::Mesh(int pass)
+{
+    TerrainMesh*& mesh = _meshes[pass];
+    bool stale = mesh && (_meshDetail != _detailLevel || _meshPath != _drawPath
+                          || (mesh->_vertexBuffer && !GLContext::Current(mesh->_context)));
+    if (stale)
+        FreeMeshes();
+    if (!mesh) {
+        mesh = new TerrainMesh;
+        mesh->Begin(_heights ? _mapSize : 0, _invMapSize);
+        WalkStrips(pass == 1, TerrainMesh::Visit, mesh);
+        mesh->Finish(_drawPath == kDrawBuffers);
+        _meshDetail = _detailLevel;
+        _meshPath = _drawPath;
+    }
+    return mesh;
+}
+
 void Terrain::MakeList()
 {
     if (_list != 0 && glIsList(_list))
         glDeleteLists(_list, 1);
     _list = glGenLists(1);
     glNewList(_list, GL_COMPILE);
+    _compiling = true;
     Render();
+    _compiling = false;
     glEndList();
 }
 

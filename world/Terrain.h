@@ -5,6 +5,7 @@
 #include "core/CVector3.h"
 
 class Texture;
+class TerrainMesh;
 
 // The landscape: a square grid of 8-bit heights from a raw file, drawn as textured triangle
 // strips every _detailLevel-th sample, with an optional detail texture and an underside bulge.
@@ -12,6 +13,8 @@ class Terrain {
 public:
     // Height maps larger than this many samples a side are refused.
     static const int kMaxMapSize = 4097;
+    // Larger grids are sent one strip vertex at a time rather than kept as meshes.
+    static const int kMaxMeshSide = 1025;
 
     CVector3 _center;           // centre x, centre z, base height
     unsigned char* _heights;
@@ -28,6 +31,12 @@ public:
     char _fileName[64];
     bool _drawUnderside;
     bool _showDetail;
+    // How Render sends the strips: from buffer objects (client memory where the context has
+    // none), from client memory, or one by one. The picture is the same.
+    enum { kDrawBuffers, kDrawClientArrays, kDrawImmediate };
+    int _drawPath;
+    // The strips of each pass (surface, underside) as Render draws them, built when first drawn.
+    TerrainMesh* _meshes[2];
 
     // An empty terrain (draws nothing, every height 0); needs no GL context.
     Terrain();
@@ -62,9 +71,18 @@ public:
     typedef void (*StripVisitor)(void* context, int event, int i, int j, int height);
     void WalkStrips(bool underside, StripVisitor visit, void* context) const;
 
+    // Drops the meshes (their buffers in the context that made them); the next Render builds
+    // them again.
+    void FreeMeshes();
+
 private:
+    int _meshDetail;  // _detailLevel and _drawPath the meshes were built with
+    int _meshPath;
+    bool _compiling;  // MakeList takes every strip, one by one
+
     bool AdoptHeightMap(unsigned char* bytes, size_t length, const char* name);
     void FreeHeightMap();
+    TerrainMesh* Mesh(int pass);
 
     Terrain(const Terrain&);
     Terrain& operator=(const Terrain&);

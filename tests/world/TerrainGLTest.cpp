@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <SDL_opengl.h>
+#include <GL/glu.h>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "models/BufferObjects.h"
 #include "media/Texture.h"
 #include "support/GLWindow.h"
 #include "support/MediaFixtures.h"
 #include "world/Terrain.h"
+#include "world/TerrainMesh.h"
 
 namespace {
 
@@ -24,6 +27,39 @@ Bytes SolidTGA(unsigned char r, unsigned char g, unsigned char b)
         pixels.push_back(r);
     }
     return MediaFixtures::MakeTGA(4, 4, 24, pixels);
+}
+
+// An 8 x 8 TGA of distinct texels, so that a wrong texture coordinate shows.
+Bytes PatternTGA(int seed)
+{
+    Bytes pixels;
+    for (int n = 0; n < 64; ++n) {
+        pixels.push_back((unsigned char)(n * 37 + seed));
+        pixels.push_back((unsigned char)(n * 11 + 3 * seed));
+        pixels.push_back((unsigned char)(255 - n * 3));
+    }
+    return MediaFixtures::MakeTGA(8, 8, 24, pixels);
+}
+
+// What a draw left behind: the picture, the depths and the current texture coordinates.
+struct Drawn {
+    std::vector<unsigned char> rgb;
+    std::vector<float> depth;
+    float coords[2][4];
+};
+
+Drawn ReadDrawn()
+{
+    Drawn d;
+    d.rgb = GLWindow::ReadRGB();
+    d.depth.resize((size_t)GLWindow::kWidth * GLWindow::kHeight);
+    glReadPixels(0, 0, GLWindow::kWidth, GLWindow::kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, d.depth.data());
+    for (int unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, d.coords[unit]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return d;
 }
 
 // Triangles of non-zero area in feedback mode; strips arrive split into their triangles
@@ -107,6 +143,55 @@ protected:
     }
 
     std::string Path(const char* name) const { return _dir + "/" + name; }
+
+    // As the level sees it: a 90 degree view out to 4000 units from the eye.
+    void Look(const float* eye, const float* at)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(90.0, 1.0, 0.4, 4000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(eye[0], eye[1], eye[2], at[0], at[1], at[2], 0, 1, 0);
+    }
+
+    // One frame of the terrain drawn the given way, from a known state.
+    Drawn DrawWith(int path)
+    {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int unit = 1; unit >= 0; --unit)
+            glMultiTexCoord2f(GL_TEXTURE0 + unit, 0.25f, 0.75f);
+        _terrain->_drawPath = path;
+        _terrain->Render();
+        return ReadDrawn();
+    }
+
+    void ExpectSameAsOneByOne(const char* what)
+    {
+        Drawn expected = DrawWith(Terrain::kDrawImmediate);
+        size_t lit = 0;
+        for (unsigned char c : expected.rgb)
+            lit += c != 0;
+        EXPECT_GT(lit, expected.rgb.size() / 10) << what << ": the view shows little terrain";
+        for (int path : {Terrain::kDrawBuffers, Terrain::kDrawClientArrays}) {
+            Drawn got = DrawWith(path);
+            const char* name = path == Terrain::kDrawBuffers ? "buffers" : "client arrays";
+            EXPECT_TRUE(expected.rgb == got.rgb) << what << ", " << name << ": the picture differs";
+            EXPECT_TRUE(expected.depth == got.depth) << what << ", " << name << ": the depths differ";
+            for (int unit = 0; unit < 2; ++unit)
+                for (int n = 0; n < 4; ++n)
+                    EXPECT_EQ(expected.coords[unit][n], got.coords[unit][n])
+                        << what << ", " << name << ": current texture coordinate of unit " << unit;
+            EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY)) << what << ", " << name;
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << what << ", " << name;
+            GLint bound = -1;
+            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+            EXPECT_EQ(0, bound) << what << ", " << name;
+            glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+            EXPECT_EQ(0, bound) << what << ", " << name;
+        }
+    }
 
     void Build(int detailLevel, bool withDetail = true)
     {
@@ -263,5 +348,115 @@ TEST_F(TerrainGL, UnreadableHeightMapNamesTheFileAndDrawsNothing)
         EXPECT_EQ(0, CountTriangles(DrawList, &t));
         EXPECT_FLOAT_EQ(0.0f, t.GetHeightAt(0.0f, 0.0f));
     }
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+// Pieces of the terrain out of view are skipped, the rest drawn from static arrays: from
+// every side, near the edges, from below and past the far plane, the picture, the depths
+// and the state left behind are those of the strips sent one vertex at a time.
+TEST_F(TerrainGL, ArraysAndBuffersDrawWhatTheStripsSendOneByOne)
+{
+    ASSERT_TRUE(MediaFixtures::WriteFile(Path("base.tga"), PatternTGA(0)));
+    ASSERT_TRUE(MediaFixtures::WriteFile(Path("detail.tga"), PatternTGA(90)));
+    struct View {
+        const char* what;
+        float eye[3], at[3];
+        int detailLevel;
+        bool underside, detail, fog;
+    } views[] = {
+        {"inside, low, along x", {0, 60, 0}, {1000, 0, 40}, 1, false, true, false},
+        {"a corner, looking in", {-1200, 150, -1250}, {0, -100, 0}, 2, false, true, true},
+        {"outside, from below", {-1500, -1300, -1600}, {0, -700, 0}, 4, true, true, false},
+        {"above an edge, half the view beyond it", {1150, 700, 300}, {1500, -300, 200}, 1, false, false, true},
+        {"far outside, the far side beyond the far plane", {-2800, 250, 0}, {0, -250, 0}, 1, true, false, false},
+        {"behind the eye and beside it", {0, 400, -1285}, {0, 200, 0}, 8, true, true, false},
+    };
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glFogf(GL_FOG_DENSITY, 0.0007f);
+    for (const View& v : views) {
+        Build(v.detailLevel);
+        Look(v.eye, v.at);
+        _terrain->_drawUnderside = v.underside;
+        _terrain->_showDetail = v.detail;
+        if (v.fog)
+            glEnable(GL_FOG);
+        ExpectSameAsOneByOne(v.what);
+        glDisable(GL_FOG);
+        delete _terrain;
+        _terrain = nullptr;
+        ResetTextureUnits();
+        glEnable(GL_TEXTURE_2D);
+    }
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+// Drawn once, the arrays must still follow a new stride and new heights.
+TEST_F(TerrainGL, ArraysFollowTheStrideAndTheHeights)
+{
+    Build(4);
+    const float eye[3] = {-900, 500, -900}, at[3] = {0, -100, 0};
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    Look(eye, at);
+    _terrain->_drawUnderside = false;
+    Drawn before = DrawWith(Terrain::kDrawBuffers);
+    _terrain->_detailLevel = 2;
+    ExpectSameAsOneByOne("stride 2 after 4");
+
+    Bytes map(257 * 257);
+    for (size_t n = 0; n < map.size(); ++n)
+        map[n] = (unsigned char)((n / 257) ^ (n % 257));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(_terrain->ParseHeightMap(map.data(), map.size(), "other.raw"));
+    testing::internal::GetCapturedStdout();
+    _terrain->SetScales(2570.0f, 255.0f);
+    _terrain->SetCenterPos(0.0f, 0.0f, -180.0f);
+    ExpectSameAsOneByOne("other heights");
+    EXPECT_FALSE(before.rgb == DrawWith(Terrain::kDrawBuffers).rgb);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+// The buffers go with the heights they were made from and with the terrain.
+TEST_F(TerrainGL, BuffersAreDeletedWithTheirTerrain)
+{
+    if (!BufferObjects::Available())
+        GTEST_SKIP() << "no buffer objects in this context";
+    PFNGLISBUFFERPROC isBuffer = BufferObjects::_isBuffer;
+    Build(4);
+    WholeView();
+    _terrain->Render();
+    std::vector<GLuint> names;
+    for (TerrainMesh* mesh : _terrain->_meshes) {
+        ASSERT_NE(nullptr, mesh);
+        names.push_back(mesh->_vertexBuffer);
+        names.push_back(mesh->_indexBuffer);
+    }
+    for (GLuint name : names)
+        EXPECT_TRUE(isBuffer(name)) << name;
+
+    Bytes map(257 * 257, 9);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(_terrain->ParseHeightMap(map.data(), map.size(), "flat.raw"));
+    testing::internal::GetCapturedStdout();
+    for (GLuint name : names)
+        EXPECT_FALSE(isBuffer(name)) << name << " outlived its heights";
+
+    _terrain->Render();
+    names.clear();
+    for (TerrainMesh* mesh : _terrain->_meshes) {
+        ASSERT_NE(nullptr, mesh);
+        names.push_back(mesh->_vertexBuffer);
+        names.push_back(mesh->_indexBuffer);
+    }
+    delete _terrain;
+    _terrain = nullptr;
+    for (GLuint name : names)
+        EXPECT_FALSE(isBuffer(name)) << name << " outlived its terrain";
     EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
