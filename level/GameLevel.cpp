@@ -104,6 +104,8 @@ GameLevel::GameLevel()
     _fogDensity = 0.0f;
     _showFog = 0;
     _useDisplayLists = 0;
+    _terrainListStale = 1;
+    _skyListStale = 1;
     _showSky = 1;
     ResetPlayState();
 
@@ -177,11 +179,10 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
     _terrain->SetCenterPos(0.0f, 0.0f, -180.0f);
     _terrain->_showDetail = file._showDetail;
     _terrain->_drawUnderside = true;
-    if (_useDisplayLists)
-        _terrain->MakeList();
+    _terrainListStale = 1;
 
     _skyBox = new SkyBox(file._skyBox, 2000.0f);
-    _skyBox->MakeList();
+    _skyListStale = 1;
 
     _showFog = file._showFog;
     _fogDensity = file._fogDensity;
@@ -402,8 +403,7 @@ void GameLevel::UpdateOptionsFromMenu()
         _music->SetVolume((3 - _options->music) * 0.25f);
     _showSky = _options->sky ^ 1;
     _terrain->_showDetail = _options->terrainDetail != 1;
-    if (_useDisplayLists)
-        _terrain->MakeList();
+    _terrainListStale = 1;
 }
 
 void GameLevel::ApplyFogState()
@@ -480,6 +480,8 @@ void GameLevel::Resize(int width, int height)
     _shieldModel->RebuildKeptFrame();
     _generatorModel->RebuildKeptFrame();
     _shipModel->RebuildKeptFrame();
+    _terrainListStale = 1;
+    _skyListStale = 1;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -594,8 +596,7 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
         break;
     case SDLK_F2:
         _terrain->_showDetail = !_terrain->_showDetail;
-        if (_useDisplayLists)
-            _terrain->MakeList();
+        _terrainListStale = 1;
         break;
     case SDLK_F4:
         _levelComplete = 1;
@@ -624,8 +625,7 @@ void GameLevel::UpdateIntroFlyBy()
     _introRunning = 0;
     _orbitDistance = _orbitYaw = _orbitPitch = 0.0f;
     _terrain->_drawUnderside = false;
-    if (_useDisplayLists)
-        _terrain->MakeList();
+    _terrainListStale = 1;
     SDL_WarpMouse((Uint16)(_screen->_width / 2), (Uint16)(_screen->_height / 2));
     SDL_WarpMouse((Uint16)(_screen->_width / 2), (Uint16)(_screen->_height / 2));
     _camera->SetPosition(250.0f, 3000.0f, 250.0f);
@@ -679,10 +679,14 @@ void GameLevel::Render()
         if (_showFog)
             glDisable(GL_FOG);
         glDisable(GL_DEPTH_TEST);
-        if (_useDisplayLists)
+        if (_useDisplayLists) {
+            if (_skyListStale)
+                _skyBox->MakeList();
+            _skyListStale = 0;
             _skyBox->RenderList();
-        else
+        } else {
             _skyBox->Render();
+        }
         glEnable(GL_DEPTH_TEST);
         if (_showFog)
             glEnable(GL_FOG);
@@ -700,10 +704,14 @@ void GameLevel::Render()
     StageMark::Mark(StageMark::kTerrain);
     if (!_introRunning)
         UpdateUnderside();
-    if (_useDisplayLists)
+    if (_useDisplayLists) {
+        if (_terrainListStale)
+            _terrain->MakeList();
+        _terrainListStale = 0;
         _terrain->RenderList();
-    else
+    } else {
         _terrain->Render();
+    }
 
     StageMark::Mark(StageMark::kEnemies);
     glCullFace(GL_FRONT);
@@ -864,8 +872,7 @@ void GameLevel::UpdateUnderside()
     bool outside = 2 * p.x < -s || 2 * p.x > s || 2 * p.z < -s || 2 * p.z > s;
     if (outside != (_terrain->_drawUnderside != 0)) {
         _terrain->_drawUnderside = outside;
-        if (_useDisplayLists)
-            _terrain->MakeList();
+        _terrainListStale = 1;
     }
 }
 

@@ -97,6 +97,9 @@ public:
     int _landing;
     int _showSky;
     int _useDisplayLists;
+    // The terrain's and the sky's lists are made when next drawn from, not before.
+    int _terrainListStale;
+    int _skyListStale;
     float _orbitYaw, _orbitPitch;
     float _orbitYawSpeed;
     float _orbitDistance;

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "core/GLContext.h"
+
 const char* const SkyBox::kFaceSuffix[6] = {
     "Front.jpg", "Back.jpg", "Left.jpg", "Right.jpg", "Top.jpg", "Bottom.jpg",
 };
 
 SkyBox::SkyBox(const char* name, float size)
-    : _list(0), _size(0.0f)
+    : _list(0), _listContext(0), _size(0.0f)
 {
     _baseName[0] = '\0';
     Load(name, size);
@@ -16,7 +18,7 @@ SkyBox::SkyBox(const char* name, float size)
 
 SkyBox::~SkyBox()
 {
-    if (_list != 0 && glIsList(_list))
+    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
         glDeleteLists(_list, 1);
 }
 
@@ -31,7 +33,10 @@ void SkyBox::Load(const char* name, float size)
         _textures[face].Load(file.c_str(), GL_LINEAR, GL_LINEAR, 0);
     }
     _size = size;
+    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
+        glDeleteLists(_list, 1);
     _list = glGenLists(1);
+    _listContext = GLContext::_generation;
 }
 
 namespace {
@@ -78,6 +83,11 @@ void SkyBox::Render()
 
 void SkyBox::MakeList()
 {
+    // A replaced context took the old name with it.
+    if (!GLContext::Current(_listContext)) {
+        _list = glGenLists(1);
+        _listContext = GLContext::_generation;
+    }
     glNewList(_list, GL_COMPILE);
     Render();
     glEndList();

@@ -14,6 +14,7 @@ public:
     Texture _textures[6];
     char _baseName[64];
     GLuint _list;
+    int _listContext;  // GLContext generation of _list
     float _size;
 
     SkyBox(const char* name, float size);

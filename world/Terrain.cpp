@@ -31,6 +31,7 @@ Terrain::Terrain()
       _texture(nullptr),
       _detailTexture(nullptr),
       _list(0),
+      _listContext(0),
       _originX(0.0f), _originZ(0.0f),
       _baseHeight(0.0f),
       _cellSizeX(0.0f), _cellSizeZ(0.0f),
@@ -61,7 +62,7 @@ Terrain::~Terrain()
 {
     delete _texture;
     delete _detailTexture;
-    if (_list != 0 && glIsList(_list))
+    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
         glDeleteLists(_list, 1);
     FreeHeightMap();
 }
@@ -102,7 +103,6 @@ void Terrain::Load(const char* dataFile, const char* textureFile, const char* de
                    float size, float height, int detailLevel)
 {
     _showDetail = false;
-    _list = glGenLists(1);
     _detailLevel = detailLevel;
     ReadHeightMap(dataFile);
 
@@ -383,9 +383,10 @@ TerrainMesh* Terrain::Mesh(int pass)
 
 void Terrain::MakeList()
 {
-    if (_list != 0 && glIsList(_list))
+    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
         glDeleteLists(_list, 1);
     _list = glGenLists(1);
+    _listContext = GLContext::_generation;
     glNewList(_list, GL_COMPILE);
     _compiling = true;
     Render();
@@ -404,5 +405,7 @@ void Terrain::ReloadTextures()
         _texture->Reload();
     if (_detailTexture)
         _detailTexture->Reload();
-    MakeList();
+    // Only a list that was made is made again.
+    if (_list != 0)
+        MakeList();
 }

@@ -20,7 +20,8 @@ public:
     unsigned char* _heights;
     Texture* _texture;
     Texture* _detailTexture;
-    GLuint _list;
+    GLuint _list;               // 0 until MakeList
+    int _listContext;           // GLContext generation of _list
     float _originX, _originZ;
     float _baseHeight;
     float _cellSizeX, _cellSizeZ;
