@@ -24,7 +24,10 @@
 #include "core/StageMark.h"
 #include "core/SwapInterval.h"
 #include "fileio/KeyPreferences.h"
+#include "level/EnemyAI.h"
 #include "level/GameLevel.h"
+#include "level/TargetGrid.h"
+#include "level/Weapon.h"
 #include "menu/Menu.h"
 #include "media/Texture.h"
 #include "tools/bench/AllocationCount.h"
@@ -436,6 +439,52 @@ void AllocationFigures(Bench& b, const char* levelFile, int crowd)
     }
 }
 
+// The shots' flight and hits alone, every weapon of a crowd firing in play, through the grid of
+// targets and through the whole list in turn on the same frames (the hits are the same): ms a frame.
+void ProjectileFigures(Bench& b)
+{
+    static const int kCrowds[4] = {40, 200, 1000, 2000};
+    b.Resize(800, 600);
+    for (int crowd : kCrowds) {
+        Figure figures[2];
+        int enemies = 0, balls = 0;
+        for (int rep = 0; rep < b._reps; ++rep) {
+            FrameRun run(&b._screen);
+            if (!run.Start(Game::kLevelFiles[0], crowd))
+                return;
+            for (int f = 0; f < 10 && run.InFlyBy(); ++f)
+                run.Step(100);
+            run.SkipToPlay();
+            for (int f = 0; f < 60; ++f)
+                run.Step(20);
+            GameLevel* l = run._level;
+            enemies = l->_numEnemies;
+            balls = 0;
+            for (int i = 0; i < l->_numEnemies; ++i)
+                for (int k = 0; k < l->_enemies[i]->_weapon->_poolSize; ++k)
+                    balls += l->_enemies[i]->_weapon->_projectiles[k]._life > 0.01f;
+            for (int step = 0; step < 20; ++step) {
+                int way = step % 2;  // 0 through the grid, 1 through the whole list
+                TargetGrid* grid = way == 0 ? l->_targetGrid : nullptr;
+                for (int i = 0; i < l->_numEnemies; ++i)
+                    l->_enemies[i]->_weapon->_grid = grid;
+                l->_weapon->_grid = grid;
+                double start = Now();
+                if (grid)
+                    grid->Build();
+                for (int i = 0; i < l->_numEnemies; ++i)
+                    l->_enemies[i]->_weapon->Update(false);
+                l->_weapon->Update(false);
+                figures[way]._values.push_back(Now() - start);
+            }
+        }
+        std::printf("projectiles enemies=%d balls=%d grid=%.3f ms spread=%.3f whole_list=%.3f ms spread=%.3f (a frame)\n",
+                    enemies, balls, figures[0].Median(), figures[0].Spread(), figures[1].Median(),
+                    figures[1].Spread());
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -471,6 +520,7 @@ int main(int argc, char** argv)
     LoadFigures(b);
     AllocationFigures(b, Game::kLevelFiles[0], -1);
     AllocationFigures(b, Game::kLevelFiles[0], 200);
+    ProjectileFigures(b);
 
     static const int kSizes[2][2] = {{800, 600}, {1280, 1024}};
     for (int n = 0; n < Game::kLevelCount; ++n) {
