@@ -30,10 +30,11 @@ run_once() {
   env "$@" stdbuf -oL -eL "$brelix" >"$work/$name.out" 2>&1 &
   pid=$!
   # Polled rather than --sync: a search dies when another client's window vanishes
-  # under it (other tests share the X server).
+  # under it (other tests share the X server). --all: without it a search takes any
+  # window of the pid or of the name, and the OpenGL tests' windows are titled Brelix too.
   window=""
   for _ in $(seq 1 300); do
-    window=$(xdotool search --pid "$pid" --name '^Brelix$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --all --pid "$pid" --name '^Brelix$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1

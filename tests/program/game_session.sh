@@ -81,9 +81,9 @@ start_game() {
 find_window() {
   game_window=""
   # Polled rather than --sync: a search dies when another client's window vanishes
-  # under it.
+  # under it. --all: both the pid and the name, not either.
   for _ in $(seq 1 300); do
-    game_window=$(timeout 5 xdotool search --pid "$game_pid" --name '^Brelix$' 2>/dev/null | head -n 1)
+    game_window=$(timeout 5 xdotool search --all --pid "$game_pid" --name '^Brelix$' 2>/dev/null | head -n 1)
     [ -n "$game_window" ] && return 0
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
