@@ -21,12 +21,15 @@ status=$?
 cat "$work/run.out"
 [ "$status" -eq 0 ] || fail "run-preview.sh exit status $status"
 
-display=$(sed -n 's/^Xvfb on \(:[0-9]*\).*/\1/p' "$work/run.out")
-if [ -z "$display" ]; then
+# Its own server by process: once it is gone another test's server may take the same
+# display number, and its lock.
+read -r display server < <(sed -n 's/^Xvfb on \(:[0-9]*\), process \([0-9]*\) .*/\1 \2/p' "$work/run.out")
+if [ -z "${server:-}" ]; then
   fail "no Xvfb of its own reported"
 else
-  [ -e "/tmp/.X${display#:}-lock" ] && fail "Xvfb $display still holds its lock"
-  pgrep -x Xvfb -a | grep -q " $display " && fail "Xvfb $display still running"
+  lock="/tmp/.X${display#:}-lock"
+  [ -e "$lock" ] && [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$server" ] && fail "Xvfb $display still holds its lock"
+  tr '\0' ' ' <"/proc/$server/cmdline" 2>/dev/null | grep -q "^Xvfb $display " && fail "Xvfb $display still running"
 fi
 
 # What the data set calls for: skies and terrains of the three levels and the menu, a sheet per

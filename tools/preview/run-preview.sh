@@ -20,7 +20,7 @@ trap 'exit 130' INT TERM
 
 had_display=${DISPLAY:-}
 start_own_xvfb "$scratch/xvfb.log" || exit 1
-[ -z "$had_display" ] && echo "Xvfb on $DISPLAY (stopped afterwards)"
+[ -z "$had_display" ] && echo "Xvfb on $DISPLAY, process $own_xvfb_pid (stopped afterwards)"
 
 if ! ls /dev/snd/pcmC* >/dev/null 2>&1; then
   export SDL_AUDIODRIVER=dummy
