@@ -673,23 +673,18 @@ void GameLevel::Render()
     }
     _player._position = _camera->_position;
 
+    // The sky is placed here but drawn after the terrain, only where the terrain left the
+    // cleared depth: the same picture without filling the sky under the landscape.
+    SkyPlacement sky;
     if (_showSky) {
         glRotatef(_orbitPitch, 1, 0, 0);
         glRotatef(_orbitYaw - 120.0f, 0, 1, 0);
-        if (_showFog)
-            glDisable(GL_FOG);
-        glDisable(GL_DEPTH_TEST);
-        if (_useDisplayLists) {
-            if (_skyListStale)
-                _skyBox->MakeList();
-            _skyListStale = 0;
-            _skyBox->RenderList();
-        } else {
-            _skyBox->Render();
-        }
+        glGetFloatv(GL_MODELVIEW_MATRIX, sky._matrix);
+        glGetFloatv(GL_CURRENT_COLOR, sky._color);
+        glGetIntegerv(GL_CULL_FACE_MODE, &sky._cullFace);
+        // What drawing the sky here would have left for the terrain.
+        glEnable(GL_TEXTURE_2D);
         glEnable(GL_DEPTH_TEST);
-        if (_showFog)
-            glEnable(GL_FOG);
     }
 
     glLoadIdentity();
@@ -712,6 +707,8 @@ void GameLevel::Render()
     } else {
         _terrain->Render();
     }
+    if (_showSky)
+        RenderSkyBehind(sky);
 
     StageMark::Mark(StageMark::kEnemies);
     glCullFace(GL_FRONT);
@@ -770,6 +767,49 @@ void GameLevel::Render()
     BufferSwap::Swap();
     CalculateFPS();
     StageMark::Mark(StageMark::kFrameEnd);
+}
+
+void GameLevel::RenderSkyBehind(const SkyPlacement& sky)
+{
+    // The sky leaves the state as the terrain left it.
+    float color[4], coords[4];
+    GLint cullFace = GL_BACK, texture = 0;
+    GLboolean depthMask = GL_TRUE;
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    glPushMatrix();
+    glLoadMatrixf(sky._matrix);
+    glColor4fv(sky._color);
+    glCullFace((GLenum)sky._cullFace);
+    if (_showFog)
+        glDisable(GL_FOG);
+    // At the far end of the depth range the sky passes only where the depth is still cleared.
+    glDepthRange(1.0, 1.0);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    if (_useDisplayLists) {
+        if (_skyListStale)
+            _skyBox->MakeList();
+        _skyListStale = 0;
+        _skyBox->RenderList();
+    } else {
+        _skyBox->Render();
+    }
+    glDepthMask(depthMask);
+    glDepthFunc(GL_LESS);
+    glDepthRange(0.0, 1.0);
+    if (_showFog)
+        glEnable(GL_FOG);
+    glPopMatrix();
+
+    glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
+    glTexCoord4fv(coords);
+    glCullFace((GLenum)cullFace);
+    glColor4fv(color);
 }
 
 // ---------------------------------------------------------------- rules

@@ -142,6 +142,13 @@ public:
 
     // Drawing.
     void RenderWorldObjects();
+    // Where and how the sky would have been drawn before the terrain.
+    struct SkyPlacement {
+        float _matrix[16];
+        float _color[4];
+        GLint _cullFace;
+    };
+    void RenderSkyBehind(const SkyPlacement& sky);
     void RenderEndStateFade();
     void RenderHUDTexts();
     void RenderObjectives();

@@ -121,7 +121,7 @@ std::string WithExtraEnemies(const char* levelFile, int extra)
 unsigned int FrameRun::_now = 1000;
 int FrameRun::_lift = -2;
 
-FrameRun::FrameRun(Screen* screen) : _level(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false), _noDetail(false)
+FrameRun::FrameRun(Screen* screen) : _level(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false), _noDetail(false), _noFog(false)
 {
 }
 
@@ -159,6 +159,8 @@ bool FrameRun::Start(const char* levelFile, int extraEnemies)
         options.sky = options.terrainDetail = options.fog = 1;
     if (_noDetail)
         options.terrainDetail = 1;
+    if (_noFog)
+        options.fog = 1;
     std::string file = levelFile;
     if (extraEnemies >= 0)
         file = WithExtraEnemies(levelFile, extraEnemies);

@@ -16,6 +16,7 @@ public:
     bool _walking;     // "w" held in play
     bool _plain;       // no sky box, no terrain detail, no fog
     bool _noDetail;    // no terrain detail
+    bool _noFog;       // no fog (the sky box stays)
 
     static unsigned int _now;
     static int _lift;  // mouse rows a frame while landing

@@ -1,9 +1,10 @@
 // Draws the fixed frames of each level's script (see FrameRun) and prints a hash of every
 // picture and of the game state, or the time the frames take. Run from the build folder:
 //   brelix_frames hash|time [--size WxH] [--flyby-step MS] [--flyby N] [--play N]
-//                 [--reps R] [--crowd N] [--plain] [--no-detail] [--direct] LEVEL_FILE...
+//                 [--reps R] [--crowd N] [--plain] [--no-detail] [--no-fog] [--direct] LEVEL_FILE...
 // --plain draws without the sky box, the terrain detail and the fog; --no-detail without the
-// terrain detail; --direct starts play on the ground instead of after the landing.
+// terrain detail; --no-fog without the fog; --direct starts play on the ground instead of after
+// the landing.
 // Two builds of the game that print the same hashes drew the same pixels and played the same game.
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -29,6 +30,7 @@ struct Settings {
     int crowd = -1;
     bool plain = false;
     bool noDetail = false;
+    bool noFog = false;
     bool direct = false;
 };
 
@@ -47,6 +49,7 @@ bool RunLevel(const Settings& s, Screen* screen, const char* file, ViewTimes* ti
     FrameRun run(screen);
     run._plain = s.plain;
     run._noDetail = s.noDetail;
+    run._noFog = s.noFog;
     if (!run.Start(file, s.crowd))
         return false;
     double start = Now();
@@ -126,6 +129,8 @@ bool ParseArgs(int argc, char** argv, Settings& s, std::vector<const char*>& fil
             s.direct = true;
         else if (std::strcmp(a, "--no-detail") == 0)
             s.noDetail = true;
+        else if (std::strcmp(a, "--no-fog") == 0)
+            s.noFog = true;
         else if (std::strcmp(a, "--plain") == 0)
             s.plain = true;
         else if (a[0] == '-')
@@ -145,7 +150,7 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, s, files)) {
         std::fprintf(stderr,
                      "usage: %s hash|time [--size WxH] [--flyby-step MS] [--flyby N] [--play N] [--reps R] "
-                     "[--crowd N] [--plain] [--no-detail] [--direct] LEVEL_FILE...\n",
+                     "[--crowd N] [--plain] [--no-detail] [--no-fog] [--direct] LEVEL_FILE...\n",
                      argv[0]);
         return 2;
     }
