@@ -709,6 +709,8 @@ void GameLevel::Render()
     }
     if (_showSky)
         RenderSkyBehind(sky);
+    // The raster threads start on the landscape while the rest of the frame is submitted.
+    glFlush();
 
     StageMark::Mark(StageMark::kEnemies);
     glCullFace(GL_FRONT);
