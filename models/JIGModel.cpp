@@ -6,7 +6,7 @@
 
 #include "core/GLContext.h"
 #include "media/Texture.h"
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 
 namespace {
 

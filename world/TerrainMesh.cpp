@@ -1,6 +1,6 @@
 #include "world/TerrainMesh.h"
 
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 #include "core/GLContext.h"
 #include "world/Terrain.h"
 

@@ -9,7 +9,7 @@
 #include "core/Screen.h"
 #include "media/CFont.h"
 #include "media/Texture.h"
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 #include "models/JIGModel.h"
 #include "support/GLWindow.h"
 #include "support/MediaFixtures.h"

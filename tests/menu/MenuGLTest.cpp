@@ -11,7 +11,7 @@
 #include "media/Texture.h"
 #include "menu/Menu.h"
 #include "menu/MenuItem.h"
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 #include "models/JIGModel.h"
 #include "support/GLWindow.h"
 #include "world/SkyBox.h"

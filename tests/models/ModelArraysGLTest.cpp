@@ -9,7 +9,7 @@
 
 #include "core/GLContext.h"
 #include "media/Texture.h"
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 #include "models/JIGModel.h"
 #include "models/MD2Model.h"
 #include "support/GLWindow.h"

@@ -12,7 +12,7 @@
 #include "core/GlobalTime.h"
 #include "media/Texture.h"
 #include "models/Body.h"
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 #include "models/JIGModel.h"
 #include "models/MD2Model.h"
 #include "support/GLWindow.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 #include "media/Texture.h"
 #include "support/GLWindow.h"
 #include "support/MediaFixtures.h"

@@ -232,6 +232,9 @@ void PrintView(const char* kind, const Run& r, const char* view, const Figure& g
     char where[128];
     if (std::strcmp(kind, "stress") == 0)
         std::snprintf(where, sizeof(where), "stress enemies=%d view=%s size=%dx%d", r._crowd, view, r._width, r._height);
+    else if (std::strcmp(kind, "crowd") == 0)
+        std::snprintf(where, sizeof(where), "crowd level=%d enemies=%d view=%s size=%dx%d", LevelNumber(r._level),
+                      r._crowd, view, r._width, r._height);
     else
         std::snprintf(where, sizeof(where), "%s level=%d view=%s size=%dx%d", kind, LevelNumber(r._level), view,
                       r._width, r._height);

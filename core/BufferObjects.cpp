@@ -1,4 +1,4 @@
-#include "models/BufferObjects.h"
+#include "core/BufferObjects.h"
 
 #include <SDL.h>
 #include <cstdio>

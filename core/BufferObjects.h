@@ -3,8 +3,8 @@
 #include <cstddef>
 
 // OpenGL 1.5 buffer objects, looked up at run time: the headers declare them, but the
-// driver behind the context may be older. Models keep their static data in one when the
-// context offers them, else in client memory.
+// driver behind the context may be older. Models and the terrain keep their static data in one
+// when the context offers them, else in client memory.
 class BufferObjects {
 public:
     static PFNGLGENBUFFERSPROC _genBuffers;
