@@ -385,7 +385,6 @@ void MenuLoadFigures(Bench& b)
 void LoadFigures(Bench& b)
 {
     b.Resize(800, 600);
-    MenuLoadFigures(b);
     for (int n = 0; n < Game::kLevelCount; ++n) {
         Figure game, floor;
         double decoded = 0;
@@ -405,6 +404,8 @@ void LoadFigures(Bench& b)
         std::printf("memory level=%d decoded_textures=%.1f MB\n", n + 1, decoded);
         std::fflush(stdout);
     }
+    // Last: the menu's pictures stay, and would count as the levels' decoded textures.
+    MenuLoadFigures(b);
 }
 
 // Heap allocations a frame, in the fly-by and in play after a few frames to settle: those of the
