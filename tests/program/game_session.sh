@@ -215,14 +215,19 @@ shot() {
 }
 
 # wait_picture FILE CHECK [SECONDS]: pictures of the window into FILE until the command
-# CHECK FILE succeeds (quietly), the game has changed what it draws.
+# CHECK FILE succeeds (quietly), the game has changed what it draws. When it gives up it
+# says why, for the test log.
 wait_picture() {
-  local tries=$((${3:-20} * 5))
+  local tries=$((${3:-20} * 5)) taken=0
   for _ in $(seq 1 "$tries"); do
-    shot "$1" && "$2" "$1" >/dev/null 2>&1 && return 0
-    kill -0 "$game_pid" 2>/dev/null || break
+    if shot "$1"; then
+      taken=$((taken + 1))
+      "$2" "$1" >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$game_pid" 2>/dev/null || { echo "$2 $1: the game has ended"; return 1; }
     sleep 0.2
   done
+  echo "$2 $1: not met in $taken pictures of $tries tries, window $game_window ($(window_size))"
   return 1
 }
 
