@@ -13,11 +13,35 @@ replays=$(cd "$(dirname "${BASH_SOURCE[0]}")/../demo/replays" && pwd)
 begin_session replays
 rerecord="tests/demo/record-replays.sh BUILD, look at the digests' differences and commit tests/demo/replays"
 
+# play DEMO OUT DIGEST: the playback's exit status. One still running after 250 s is told with
+# its threads (name and wait channel; their stacks where gdb is installed), then killed: 124.
+play() {
+  "$brelix" --timedemo "$1" --digest "$3" >"$2" 2>&1 &
+  local pid=$! task
+  for _ in $(seq 1 2500); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$(basename "$1"): still running after 250 s, in these threads:"
+    for task in /proc/"$pid"/task/*; do
+      echo "  $(cat "$task/comm" 2>/dev/null) waiting in $(cat "$task/wchan" 2>/dev/null)"
+    done
+    if command -v gdb >/dev/null; then
+      timeout 60 gdb -batch -p "$pid" -ex "thread apply all bt" 2>/dev/null | grep -E '^(Thread |#)' | head -200
+    fi
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    return 124
+  fi
+  wait "$pid"
+}
+
 count=0
 for demo in "$replays"/*.demo; do
   name=$(basename "$demo" .demo)
   count=$((count + 1))
-  timeout 250 "$brelix" --timedemo "$demo" --digest "$work/$name.digest" >"$work/$name.out" 2>&1
+  play "$demo" "$work/$name.out" "$work/$name.digest"
   status=$?
   grep -E '^timedemo ' "$work/$name.out" | sed "s/^/$name: /"
   case $status in
