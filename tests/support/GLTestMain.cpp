@@ -8,6 +8,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // ctest lists the tests before it runs them: no window for that, which on a loaded
+    // machine can take longer than the listing may.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     if (!GLWindow::Open(GLWindow::kWidth, GLWindow::kHeight)) {
         std::fprintf(stderr, "no OpenGL window: %s\n", SDL_GetError());
         return 1;
