@@ -23,9 +23,9 @@ give_up() {
 }
 
 # trim_game: the game gives its allocator's free pages back (brelix_trim_on_request.so,
-# preloaded), answered once done.
+# preloaded), answered once done; a machine starved of CPU may take seconds.
 trim_game() {
-  timeout 5 sh -c 'printf x >"$1" && head -c 1 "$2" >/dev/null' sh "$work/trim" "$work/trim.done"
+  timeout 30 sh -c 'printf x >"$1" && head -c 1 "$2" >/dev/null' sh "$work/trim" "$work/trim.done"
 }
 
 # resident_kb: nothing when the game did not answer.
