@@ -5,26 +5,24 @@
 own_xvfb_pid=""
 
 start_own_xvfb() {  # start_own_xvfb LOGFILE
-  local log=$1 n=99 tries
+  local log=$1 number="$1.display"
   [ -n "${DISPLAY:-}" ] && return 0
-  for tries in $(seq 1 10); do
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$log" 2>&1 &
-    own_xvfb_pid=$!
-    for _ in $(seq 1 100); do
-      kill -0 "$own_xvfb_pid" 2>/dev/null || break
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
-    # Another server took the number between the look and the start: try the next one.
-    kill "$own_xvfb_pid" 2>/dev/null
-    wait "$own_xvfb_pid" 2>/dev/null
-    own_xvfb_pid=""
-    n=$((n + 1))
+  # -displayfd: the server takes the first free display number itself and writes it once
+  # it listens. A number picked here raced the tests starting beside it: two of them could
+  # end up on one server, where each game took the other's keyboard focus and its keys.
+  rm -f "$number"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number" >"$log" 2>&1 &
+  own_xvfb_pid=$!
+  for _ in $(seq 1 600); do
+    if grep -qx '[0-9][0-9]*' "$number" 2>/dev/null &&
+      DISPLAY=":$(head -n 1 "$number")" xdpyinfo >/dev/null 2>&1; then
+      export DISPLAY=":$(head -n 1 "$number")"
+      return 0
+    fi
+    kill -0 "$own_xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
+  stop_own_xvfb
   echo "Xvfb did not start:" >&2
   cat "$log" >&2
   return 1

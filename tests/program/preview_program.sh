@@ -29,7 +29,7 @@ if [ -z "${server:-}" ]; then
 else
   lock="/tmp/.X${display#:}-lock"
   [ -e "$lock" ] && [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$server" ] && fail "Xvfb $display still holds its lock"
-  tr '\0' ' ' <"/proc/$server/cmdline" 2>/dev/null | grep -q "^Xvfb $display " && fail "Xvfb $display still running"
+  tr '\0' ' ' <"/proc/$server/cmdline" 2>/dev/null | grep -q "^Xvfb " && fail "Xvfb $display still running"
 fi
 
 # What the data set calls for: skies and terrains of the three levels and the menu, a sheet per
