@@ -1,5 +1,6 @@
-# Sourced by the test runner and the preview script: brings up a private Xvfb when
-# there is no display. Sets DISPLAY and own_xvfb_pid; stop_own_xvfb takes it down.
+# Sourced by the test runner, the whole-game and frame tests and the tools: brings up a
+# private Xvfb when there is no display. Sets DISPLAY and own_xvfb_pid; stop_own_xvfb takes
+# it down.
 # -noreset: the server must not reset when its last client leaves, or an SDL start
 # racing that reset fails.
 own_xvfb_pid=""

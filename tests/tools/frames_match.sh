@@ -10,24 +10,16 @@ if [ ! -x "$baseline" ]; then
   exit 77
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brelix-frames.XXXXXX")
-# A server of its own (the whole-game tests measure the windows of the shared one), on a
-# display number the server picks itself, so that tests starting together never share one.
-xvfb=""
+# A server of its own: the whole-game tests measure the windows of the shared one.
+source "$(dirname "${BASH_SOURCE[0]}")/../own-xvfb.sh"
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  stop_own_xvfb
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 300); do
-  [ -s "$scratch/display" ] && grep -q '^[0-9]' "$scratch/display" && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q '^[0-9]' "$scratch/display" || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+unset DISPLAY
+start_own_xvfb "$scratch/xvfb.log" || exit 1
 args=(hash --size 400x300 --flyby-step 250 --play 60 "$@" "$level")
 "$today" "${args[@]}" >"$scratch/today.all" 2>"$scratch/today.err" || { cat "$scratch/today.err"; exit 1; }
 "$baseline" "${args[@]}" >"$scratch/baseline.all" 2>"$scratch/baseline.err" || { cat "$scratch/baseline.err"; exit 1; }
