@@ -22,7 +22,7 @@ static const char* const kMenuFile = "data/menu.txt";
 
 Game* Game::_current = NULL;
 
-Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0)
+Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _newPlayer(0)
 {
     _current = this;
     GameOptions none = {};
@@ -42,7 +42,8 @@ Game::~Game()
 void Game::LoadPreferences()
 {
     _prefs = new KeyPreferences();
-    if (!_prefs->Load("Brelix3.pref")) {
+    _newPlayer = _prefs->Load("Brelix3.pref") ? 0 : 1;
+    if (_newPlayer) {
         _prefs->SetValueForKey("resolution", 1);
         _prefs->SetValueForKey("display", 1);
         _prefs->SetValueForKey("sky", 0);
@@ -158,6 +159,10 @@ void Game::PlayLevels()
             return;
         if (!_level)
             return;
+        if (n == 0) {
+            _level->_hints.ShowForFirstLevel(_newPlayer != 0);
+            _newPlayer = 0;
+        }
         std::printf("Playing %s\n", kLevelFiles[n]);
         _level->UpdateOptionsFromMenu();
         _level->MainLoop();

@@ -43,6 +43,7 @@ public:
     GameOptions _options;
     GameOptions _pendingOptions;
     int _reloadLevel;
+    int _newPlayer;  // the preferences file did not exist when the game started; cleared by the first game
 
     Game();
     ~Game();
