@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Back in the menu after a level, Return plays again: after Escape following the landing
-# and after a Game Over, with the pointer at the window's centre, where the level leaves
-# it (no item lies there), Return starts level 1 and never quits.
+# and after a Game Over, with the pointer resting at the window's centre, where the level
+# leaves it (no item lies there), Return starts level 1 and never quits.
 set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
@@ -17,12 +17,17 @@ give_up() {
   exit 1
 }
 
-# play_again N: the pointer rests at the centre, Return starts level 1 for the Nth time.
+# play_again N: the pointer rests at the centre (just below it on the virtual screen, so that
+# no rounding takes it above), the player looks through the items with the arrows and ends
+# on Play, touches the mouse, and Return starts level 1 for the Nth time.
 play_again() {
-  point_at 400 300
+  point_at 400 305
+  keys Down Up Down Up Down Up
+  point_at 400 305
   keys Return
   wait_for "^Playing data/level1.txt$" "$1" 20 && return 0
-  kill -0 "$game_pid" 2>/dev/null || give_up "Return in the menu after a level quit the game"
+  # Quitting saves the top score.
+  [ "$(count_lines '^modified key:topscore')" -eq 0 ] || give_up "Return in the menu after a level quit the game"
   give_up "Return in the menu after a level did not start level 1"
 }
 
