@@ -56,16 +56,34 @@ loud=$(loud_bytes "$sound" "$from" $((2 * second)))
 echo "music Loud: $loud of $((2 * second)) bytes not silent"
 [ "$loud" -gt $((second / 2)) ] || fail "music Loud is not heard in the menu ($loud bytes not silent)"
 
-# Options, Sound, then Music stepped from Loud through Medium and Soft to Off.
+# music_off: Music stepped on the Sound screen until it stands at Off, one press at a time
+# (under load a press may come with a repeat of the menu's own and step twice).
+music_off() {
+  local n
+  for _ in $(seq 1 8); do
+    [ "$(grep -E '^modified key:music value:' "$game_out" | tail -n 1)" = "modified key:music value:3" ] && return 0
+    n=$(count_lines '^modified key:music value:')
+    keys Return
+    wait_for '^modified key:music value:' $((n + 1)) 20 || return 1
+  done
+  return 1
+}
+
+# Options, Sound, then Music stepped from Loud through Medium and Soft to Off; two seconds
+# taken from a second after it stands at Off (what the mixer had in hand may still be
+# written), as long as no late repeat stepped it on meanwhile.
 keys x Down Return Down Return
-keys Return Return Return
-wait_for "^modified key:music value:3$" 1 20 || fail "the Music chooser did not reach Off"
-# What the mixer had in hand when the choice was made may still be written: a second later on.
-from=$(($(file_size "$sound") + second))
-wait_size "$sound" $((from + 2 * second)) 60 || fail "off in the menu: the disk driver wrote $(file_size "$sound") bytes"
-loud=$(loud_bytes "$sound" "$from" $((2 * second)))
-echo "music Off chosen in the menu: $loud bytes not silent in 2 s"
-[ "$loud" -eq 0 ] || fail "music Off chosen in the menu still plays ($loud bytes not silent)"
+silent=""
+for _ in 1 2 3; do
+  music_off || { fail "the Music chooser did not reach Off"; break; }
+  from=$(($(file_size "$sound") + second))
+  wait_size "$sound" $((from + 2 * second)) 60 || { fail "off in the menu: the disk driver wrote $(file_size "$sound") bytes"; break; }
+  [ "$(grep -E '^modified key:music value:' "$game_out" | tail -n 1)" = "modified key:music value:3" ] || continue
+  silent=$(loud_bytes "$sound" "$from" $((2 * second)))
+  break
+done
+echo "music Off chosen in the menu: ${silent:-?} bytes not silent in 2 s"
+[ "$silent" = 0 ] || fail "music Off chosen in the menu still plays (${silent:-?} bytes not silent)"
 
 [ "$failed" -eq 0 ] || show_output loud
 exit $failed
