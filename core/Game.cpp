@@ -11,6 +11,7 @@
 #include "level/GameLevel.h"
 #include "level/Shield.h"
 #include "media/CFont.h"
+#include "media/Music.h"
 #include "media/SoundFX.h"
 #include "media/Texture.h"
 #include "menu/MenuItemChoose.h"
@@ -93,7 +94,9 @@ int Game::Init()
     _reloadLevel = 0;
 
     for (;;) {
-        // Level 1 is built before the menu is shown, so that play starts at once.
+        // Level 1 is built before the menu is shown, so that play starts at once; its
+        // music plays in the menu, at the option's volume from its first sample.
+        ApplyMusicVolume();
         LoadLevel(kLevelFiles[0]);
         do {
             _menu.Update();
@@ -111,6 +114,7 @@ int Game::Init()
         }
         PlayLevels();
 
+        _menu.TakeOver();
         _menu.RebuildLists();
         _menu.Update();
         EnemyAI::_numKills = 0;
@@ -127,6 +131,15 @@ int Game::Init()
     _prefs->SetValueForKey("topscore", _options.topScore);
     _prefs->Save();
     return 0;
+}
+
+void Game::ApplyMusicVolume()
+{
+    float volume = Music::VolumeForChoice(_options.music);
+    if (_level && _level->_music)
+        _level->_music->SetVolume(volume);
+    else
+        Music::SetStreamVolume(volume);
 }
 
 void Game::DeleteLevel()
@@ -199,6 +212,7 @@ void Game::ProcessMenuAction()
         break;
     case kActionMusic:
         _options.music = value;
+        ApplyMusicVolume();
         break;
     case kActionSoundFX:
         _options.soundFX = value;

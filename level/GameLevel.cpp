@@ -400,7 +400,7 @@ void GameLevel::UpdateOptionsFromMenu()
     }
     _camera->_invertMouse = _options->invertAxis == 0 ? 1 : -1;
     if (_music)
-        _music->SetVolume((3 - _options->music) * 0.25f);
+        _music->SetVolume(Music::VolumeForChoice(_options->music));
     _showSky = _options->sky ^ 1;
     _terrain->_showDetail = _options->terrainDetail != 1;
     _terrainListStale = 1;

@@ -26,6 +26,16 @@ int Music::MixerVolume(float v)
     return (int)(v * 128.0f);
 }
 
+float Music::VolumeForChoice(int choice)
+{
+    return (3 - choice) * 0.25f;
+}
+
+void Music::SetStreamVolume(float v)
+{
+    Mix_VolumeMusic(MixerVolume(v));
+}
+
 bool Music::MixerOpen()
 {
     int frequency = 0, channels = 0;
@@ -116,7 +126,7 @@ bool Music::isPaused()
 
 void Music::SetVolume(float v)
 {
-    Mix_VolumeMusic(MixerVolume(v));
+    SetStreamVolume(v);
     _volume = v;
 }
 
