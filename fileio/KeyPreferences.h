@@ -14,12 +14,12 @@ public:
 
     // What is read of a file, so that a hostile one costs little time and memory: the
     // game's file is a few hundred bytes of 13 short lines.
-    static const size_t kMaxFileBytes = 64 * 1024;
-    static const size_t kMaxLineLength = 300;
-    static const int kMaxEntries = 64;
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
+    static constexpr size_t kMaxLineLength = 300;
+    static constexpr int kMaxEntries = 64;
     // Bad lines are named with this much of their text, the first few of them.
-    static const size_t kQuotedLength = 40;
-    static const int kQuotedLines = 3;
+    static constexpr size_t kQuotedLength = 40;
+    static constexpr int kQuotedLines = 3;
     static const char* const kTopScoreKey;
 
     enum ReadResult { kRead, kMissing, kRefused };
