@@ -73,6 +73,7 @@ void Game::LoadPreferences()
     _prefs->SetValueForKey("currentscore", 0);
     _options.currentScore = _prefs->GetValueForKey("currentscore");
     _options.topScore = _prefs->GetValueForKey("topscore");
+    _prefs->KeepTopScore(&_options.topScore);
     _pendingOptions = _options;
 }
 
@@ -180,6 +181,8 @@ void Game::PlayLevels()
         _level->UpdateOptionsFromMenu();
         _level->MainLoop();
         bool completed = _level->_completed != 0;
+        if (_prefs)
+            _prefs->SaveTopScore();
         DeleteLevel();
         if (!completed)
             return;

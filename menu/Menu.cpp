@@ -351,7 +351,7 @@ void Menu::Update()
     if (item->_link == 0) {
         // A chooser's new value is stored at once.
         if (item->_key[0] != '\0' && _prefs)
-            _prefs->SetValueForKey(item->_key, item->_value);
+            _prefs->SetValueAndSave(item->_key, item->_value);
     } else if (item->_link < 0) {
         // The first screen has nowhere to go back to.
         if (_screenStack.size() > 1)
