@@ -23,8 +23,8 @@ public:
     typedef void (*SleepFunction)(Uint32 milliseconds);
 
     // The longest wait for the recorded pace, and its slices, in which a quit is heard.
-    static const int kMostWaitMs = 1000;
-    static const int kWaitSliceMs = 50;
+    static constexpr int kMostWaitMs = 1000;
+    static constexpr int kWaitSliceMs = 50;
 
     static DemoPlayer* _active;
 

@@ -6,13 +6,13 @@
 // the reading of its lines within them.
 class DemoText {
 public:
-    static const size_t kLineLength = 4096;          // a line without its end
-    static const unsigned kPrefsLines = 1000;
-    static const long long kFileBytes = 512LL << 20;
-    static const unsigned kTickStep = 600000;        // ms from one tick reading to the next
-    static const int kMouseRange = 1000000;          // mouse positions and motions, either sign
-    static const int kWindowSide = 16384;            // a resize event's width and height
-    static const size_t kQuoteLength = 60;
+    static constexpr size_t kLineLength = 4096;          // a line without its end
+    static constexpr unsigned kPrefsLines = 1000;
+    static constexpr long long kFileBytes = 512LL << 20;
+    static constexpr unsigned kTickStep = 600000;        // ms from one tick reading to the next
+    static constexpr int kMouseRange = 1000000;          // mouse positions and motions, either sign
+    static constexpr int kWindowSide = 16384;            // a resize event's width and height
+    static constexpr size_t kQuoteLength = 60;
 
     enum LineKind {
         kLine,     // a whole line
