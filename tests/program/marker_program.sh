@@ -50,8 +50,20 @@ key_down Escape
 wait_for "^Fly-by over$" 1 30 || give_up "Escape held did not end the fly-by"
 key_up Escape
 wait_for "^Landed$" 1 60 || give_up "no landing in level 1"
-# The enemy's turns come sooner at eight times the pace.
-keys bracketright bracketright bracketright
-wait_picture "$work/marker.png" from_behind 90 || fail "no marker at the bottom edge after a hit from behind"
+# The enemy's turns come sooner at twice the pace; the level must still be running when
+# the marker is seen (a Game Over leads back to the menu).
+keys bracketright
+seen=0
+SECONDS=0
+while [ "$SECONDS" -lt 240 ]; do
+  [ "$(count_lines '^Level data/level1.txt ready$')" -lt 2 ] || break
+  kill -0 "$game_pid" 2>/dev/null || break
+  if shot "$work/marker.png" && from_behind "$work/marker.png"; then
+    seen=1
+    break
+  fi
+  sleep 0.2
+done
+[ "$seen" -eq 1 ] || fail "no marker at the bottom edge after a hit from behind ($SECONDS s, level 1 loaded $(count_lines '^Level data/level1.txt ready$') times)"
 [ "$failed" -eq 0 ] || show_output marker
 exit "$failed"
