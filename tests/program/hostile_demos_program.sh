@@ -37,6 +37,8 @@ first_line '^M ' "M 0 -2147483648 2147483648" >"$h/mouse.demo"
 sed 's/^invertaxis = 0$/invertaxis = 1/' "$sound" | awk 'f == 0 && /^R / { print "R 0 -2147483648 -2147483648"; f = 1; next } { print }' >"$h/relative.demo"
 first_line '^N$' "N
 K 400:1" >"$h/keys.demo"
+# The frame the first key-less frame of the recording belongs to.
+keys_frame=$(awk '/^F / { n++ } /^N$/ { print n + 1; exit }' "$sound")
 head -n $((lines / 2)) "$sound" >"$h/cut.demo"
 head -c -9 "$sound" >"$h/cutline.demo"
 cat "$sound" "$sound" >"$h/twice.demo"
@@ -58,7 +60,7 @@ keysym|3|60|holds a damaged event at frame [0-9]+: \"E 2 0 1 53 4294967295|--tim
 resize|3|60|holds a damaged event at frame 1: \"E 16 -1 -1\"|--timedemo $h/resize.demo
 mouse|3|60|holds a damaged mouse reading at frame 1|--timedemo $h/mouse.demo
 relative|3|60|holds a damaged mouse reading at frame [0-9]+: \"R 0 -2147483648|--timedemo $h/relative.demo
-keys|3|60|holds damaged key changes at frame 3: \"K 400:1\"|--timedemo $h/keys.demo
+keys|3|60|holds damaged key changes at frame $keys_frame: \"K 400:1\"|--timedemo $h/keys.demo
 cut|4|90|ends inside frame [0-9]+: it was cut off|--timedemo $h/cut.demo
 cutline|4|120|ends inside a line at frame [0-9]+: it was cut off|--timedemo $h/cutline.demo
 twice|4|120|holds more after the game ended at frame [0-9]+: \"brelix-demo 1\"|--timedemo $h/twice.demo
