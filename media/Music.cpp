@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/RegularFile.h"
+
 Music::Music(const char* fileName) : _music(nullptr), _loops(-1), _volume(1.0f)
 {
     _fileName[0] = '\0';
@@ -33,19 +35,18 @@ bool Music::MixerOpen()
     return Mix_QuerySpec(&frequency, &format, &channels) != 0;
 }
 
+// Checked before the mixer opens it, which would wait on a FIFO for ever.
 static bool FileExists(const char* fileName)
 {
-    FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
+    return RegularFile::Check(fileName, "music file", Music::kMaxFileBytes);
 }
 
 bool Music::Loadable(const char* fileName)
 {
     if (!MixerOpen())
         return FileExists(fileName);
+    if (!FileExists(fileName))
+        return false;
     Mix_Music* music = Mix_LoadMUS(fileName);
     if (music == nullptr)
         return false;
@@ -62,7 +63,7 @@ void Music::Load(const char* fileName, int loops)
         _music = nullptr;
     }
     // Without an audio device the game plays silently: only a missing file is an error then.
-    bool loaded = MixerOpen() ? (_music = Mix_LoadMUS(fileName)) != nullptr : FileExists(fileName);
+    bool loaded = FileExists(fileName) && (!MixerOpen() || (_music = Mix_LoadMUS(fileName)) != nullptr);
     if (!loaded) {
         Mix_CloseAudio();
         SDL_Quit();
