@@ -148,7 +148,8 @@ bool RegularFile::LinesFit(const char* path, const unsigned char* text, size_t l
         if (i < length && text[i] != '\n')
             continue;
         if (i - start > maxLine) {
-            std::string piece((const char*)text + start, kQuoteLength + 1);
+            size_t shown = i - start < kQuoteLength + 1 ? i - start : kQuoteLength + 1;
+            std::string piece((const char*)text + start, shown);
             std::fprintf(stderr, "%s: line %d is longer than %zu characters: \"%s\"\n", path, line, maxLine,
                          Quote(piece).c_str());
             return false;
