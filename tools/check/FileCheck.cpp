@@ -136,9 +136,10 @@ bool FileCheck::Check(const char* path)
         Add(path, 0, "is no file");
         return false;
     }
-    FILE* file = RegularFile::Open(path, "r", "level or menu file", FileParser::kMaxFileBytes);
+    std::string why = RegularFile::Refusal(path, "level or menu file", FileParser::kMaxFileBytes);
+    FILE* file = why.empty() ? std::fopen(path, "r") : nullptr;
     if (!file) {
-        Add(path, 0, "cannot be opened");
+        Add(path, 0, why.empty() || why == "no such file" ? "cannot be opened" : why);
         return false;
     }
     char first[256] = "";
