@@ -186,7 +186,7 @@ void LevelFile::CheckFiles()
         long long bytes = 0;
         std::string why = RegularFile::Refusal(_heightMap, "height map", kMaxHeightMapBytes, &bytes);
         if (why.empty())
-            why = HeightMapShape(bytes, _detailLevel);
+            why = HeightMapShape(bytes, (_detailLevel & (_detailLevel - 1)) == 0 && _detailLevel <= 8 ? _detailLevel : 0);
         if (!why.empty())
             Refuse(line, map + ": " + why);
     }

@@ -28,7 +28,7 @@ std::string Shipped()
     return text.str();
 }
 
-class LevelRules : public testing::Test {
+class LevelFileRules : public testing::Test {
 protected:
     std::string _dir;
     void SetUp() override
@@ -82,7 +82,7 @@ std::string Told(const LevelFile& file)
 
 }  // namespace
 
-TEST_F(LevelRules, TheShippedLevelsBreakNoRule)
+TEST_F(LevelFileRules, TheShippedLevelsBreakNoRule)
 {
     for (const char* level : {"data/level1.txt", "data/level2.txt", "data/level3.txt"}) {
         FileParser parser;
@@ -95,7 +95,7 @@ TEST_F(LevelRules, TheShippedLevelsBreakNoRule)
     }
 }
 
-TEST_F(LevelRules, ValuesTheLevelCannotUseAreRefusedAtTheirLine)
+TEST_F(LevelFileRules, ValuesTheLevelCannotUseAreRefusedAtTheirLine)
 {
     struct Case {
         const char* from;
@@ -146,7 +146,7 @@ TEST_F(LevelRules, ValuesTheLevelCannotUseAreRefusedAtTheirLine)
     }
 }
 
-TEST_F(LevelRules, AValueThatDoesNotReadIsRefusedWhereItStands)
+TEST_F(LevelFileRules, AValueThatDoesNotReadIsRefusedWhereItStands)
 {
     // The rest of the line goes on to the next readers, which are refused in turn.
     std::string text = Edited("detail_level = 2", "detail_level = x");
@@ -157,7 +157,7 @@ TEST_F(LevelRules, AValueThatDoesNotReadIsRefusedWhereItStands)
     EXPECT_TRUE(file.RefusedBeforeBuilding());
 }
 
-TEST_F(LevelRules, ExtraEnemiesNeedTheFirstModelAndWeapon)
+TEST_F(LevelFileRules, ExtraEnemiesNeedTheFirstModelAndWeapon)
 {
     std::string text = Shipped();
     size_t models = text.find("models\n{\n");
@@ -178,7 +178,7 @@ TEST_F(LevelRules, ExtraEnemiesNeedTheFirstModelAndWeapon)
     EXPECT_EQ("", Told(Read(none)));
 }
 
-TEST_F(LevelRules, EmptyAndCutFilesAreRefused)
+TEST_F(LevelFileRules, EmptyAndCutFilesAreRefused)
 {
     std::string text = Shipped();
     for (size_t cut : {(size_t)0, text.size() / 2, text.find("extra_enemies"), text.size() - 3}) {
@@ -218,7 +218,7 @@ TEST(LevelFileShape, HeightMapsAreSquaresTheDetailLevelDivides)
     }
 }
 
-TEST_F(LevelRules, TheHeightMapAndEverySkyFaceMustBeThere)
+TEST_F(LevelFileRules, TheHeightMapAndEverySkyFaceMustBeThere)
 {
     std::string map = _dir + "/map.raw";
     std::string sky = _dir + "/Sky";
