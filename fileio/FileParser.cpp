@@ -1,12 +1,16 @@
 #include "fileio/FileParser.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
+
+#include "core/RegularFile.h"
 
 std::vector<FileParser::Mismatch>* FileParser::_gMismatches = NULL;
 
 FileParser::FileParser()
-    : _file(NULL), _line(1), _lineStart(0), _readLine(1), _readLineStart(0), _notedLine(0)
+    : _file(NULL), _line(1), _lineStart(0), _readLine(1), _readLineStart(0), _notedLine(0), _numberRead(false),
+      _numberFits(true)
 {
 }
 
@@ -26,12 +30,27 @@ bool FileParser::Load(const char* path)
     _line = _readLine = 1;
     _lineStart = _readLineStart = 0;
     _notedLine = 0;
-    _file = std::fopen(path, "r");
+    _file = RegularFile::Open(path, "r", "level or menu file", kMaxFileBytes);
+    if (_file && !LinesFit()) {
+        std::fclose(_file);
+        _file = NULL;
+    }
     if (!_file) {
         std::fprintf(stderr, "Error: No se puede abrir el archivo %s\n", path);
         return false;
     }
     return true;
+}
+
+bool FileParser::LinesFit()
+{
+    std::vector<unsigned char> text;
+    int c;
+    while ((c = std::fgetc(_file)) != EOF)
+        text.push_back((unsigned char)c);
+    bool fit = !std::ferror(_file) && RegularFile::LinesFit(_path.c_str(), text.data(), text.size(), kMaxLineLength);
+    std::rewind(_file);
+    return fit;
 }
 
 bool FileParser::Noting() const
@@ -67,12 +86,12 @@ std::string FileParser::LineText(long start)
     if (here < 0 || std::fseek(_file, start, SEEK_SET) != 0)
         return text;
     int c;
-    while ((c = std::fgetc(_file)) != EOF && c != '\n' && text.size() < 254)
+    while ((c = std::fgetc(_file)) != EOF && c != '\n' && text.size() <= RegularFile::kQuoteLength)
         text += static_cast<char>(c);
     std::fseek(_file, here, SEEK_SET);
     if (!text.empty() && text[text.size() - 1] == '\r')
         text.erase(text.size() - 1);
-    return text;
+    return RegularFile::Quote(text);
 }
 
 void FileParser::Note(int line, long lineStart, const std::string& expected, const std::string& reason)
@@ -200,11 +219,27 @@ void FileParser::ReadLineCut(char* value, char closing, const std::string& expec
 
 bool FileParser::ReadNumber(const char* format, void* value, const std::string& expected)
 {
+    _numberRead = false;
+    _numberFits = true;
     if (!_file)
         return false;
     // What the conversion would skip itself, skipped here so that lines are counted.
     SkipWhitespace();
-    int got = std::fscanf(_file, format, value);
+    int got;
+    _numberFits = true;
+    if (std::strcmp(format, "%i") == 0) {
+        // Read wide, so that a number no int holds is told rather than silently wrapped;
+        // the int keeps what %i itself would have stored.
+        long long wide = 0;
+        got = std::fscanf(_file, "%lli", &wide);
+        if (got == 1) {
+            _numberFits = wide >= INT_MIN && wide <= INT_MAX;
+            *static_cast<int*>(value) = static_cast<int>(static_cast<unsigned long long>(wide) & 0xffffffffu);
+        }
+    } else {
+        got = std::fscanf(_file, format, value);
+    }
+    _numberRead = got == 1;
     if (!Noting())
         return got == 1;
     int next = std::fgetc(_file);

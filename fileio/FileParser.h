@@ -17,6 +17,11 @@ public:
         std::string _reason;
     };
 
+    // A level or menu file is small; anything larger is refused before it is read.
+    static const long long kMaxFileBytes = 1 << 20;
+    // Longer lines than any value can hold (252 characters) are refused at Load.
+    static const size_t kMaxLineLength = 1024;
+
     FILE* _file;
     std::string _path;
     int _line;        // line of the next character read, from 1
@@ -24,6 +29,8 @@ public:
     int _readLine;    // line where the last property read began
     long _readLineStart;
     int _notedLine;   // one note a line: the first says what went wrong there
+    bool _numberRead; // the last number read converted
+    bool _numberFits; // and it fit an int (always true for a float)
 
     // When set, every parser notes here each mismatch and each complaint of its caller
     // (the level and menu checker); the game leaves it null and reads quietly.
@@ -67,6 +74,7 @@ private:
     FileParser& operator=(const FileParser&);
 
     bool Noting() const;
+    bool LinesFit();
     int Get();
     void NewLine();
     void BeginRead();

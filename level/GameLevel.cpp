@@ -172,6 +172,11 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
     file.Read(*_parser);
     delete _parser;
     _parser = nullptr;
+    file.CheckFiles();
+    if (file.RefusedBeforeBuilding()) {
+        ReportRefusals(file);
+        return false;
+    }
 
     _useDisplayLists = file._displayList;
     _terrain = new Terrain(file._heightMap, file._texture, file._detailTexture, (float)file._size,
@@ -289,6 +294,29 @@ bool GameLevel::BuildModels(const char* group, const std::vector<LevelFile::Mode
         models[count++] = entry._data[0] || !emptyIsNone ? new MD2Model(entry._data, entry._texture) : nullptr;
     }
     return true;
+}
+
+void GameLevel::ReportRefusals(const LevelFile& file)
+{
+    // A file of nothing but broken lines is told in its first few.
+    const int kMaxTold = 12;
+    int told = 0, left = 0;
+    std::fprintf(stderr, "Error en el archivo de nivel %s:\n", _levelFile);
+    for (const LevelFile::Refusal& refusal : file._refusals) {
+        if (refusal._toldWhenBuilt)
+            continue;
+        if (told == kMaxTold) {
+            ++left;
+            continue;
+        }
+        ++told;
+        if (refusal._line > 0)
+            std::fprintf(stderr, "  line %i: %s\n", refusal._line, refusal._text.c_str());
+        else
+            std::fprintf(stderr, "  %s\n", refusal._text.c_str());
+    }
+    if (left > 0)
+        std::fprintf(stderr, "  and %i more\n", left);
 }
 
 void GameLevel::ReportBadReference(int enemyNumber, int model, int weapon)

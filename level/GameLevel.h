@@ -172,6 +172,7 @@ private:
     void Resize(int width, int height);
     bool BuildModels(const char* group, const std::vector<LevelFile::Model>& entries, MD2Model** models, int capacity,
                      int& count, bool emptyIsNone);
+    void ReportRefusals(const LevelFile& file);
     bool BuildEnemies(const LevelFile& file);
     void AddEnemy(MD2Model* model, MD2Model* weaponModel);
     void BuildShields();

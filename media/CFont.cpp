@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/GLContext.h"
+#include "core/RegularFile.h"
 
 std::vector<CFont*> CFont::_gFont;
 
@@ -40,14 +41,9 @@ void CFont::DeleteLists()
     _listBase = 0;
 }
 
-static bool ReadWholeFile(FILE* file, std::string* text)
-{
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        text->append(chunk, n);
-    return !std::ferror(file);
-}
+
+// A row per glyph of a few numbers each: far below this.
+static const long long kMaxMetricsBytes = 64 << 10;
 
 bool CFont::Load(const char* name, int spacing)
 {
@@ -85,19 +81,15 @@ bool CFont::Load(const char* name, int spacing)
     // Lists still in the context are deleted; those of a lost context went with it.
     DeleteLists();
 
-    FILE* file = std::fopen(_metricsFile, "r");
-    if (file == nullptr) {
+    std::vector<unsigned char> bytes;
+    if (!RegularFile::ReadAll(_metricsFile, "font metrics file", kMaxMetricsBytes, &bytes)) {
         std::fprintf(stderr, "Can't open %s\n", _metricsFile);
         return false;
     }
-    std::string text;
-    bool read = ReadWholeFile(file, &text);
-    std::fclose(file);
+    std::string text(bytes.begin(), bytes.end());
     Metrics* metrics = new Metrics;
-    if (!read || !ParseMetrics(text.c_str(), _metricsFile, metrics)
+    if (!ParseMetrics(text.c_str(), _metricsFile, metrics)
         || !FitsTexture(*metrics, _texture->_width, _texture->_height, _metricsFile)) {
-        if (!read)
-            std::fprintf(stderr, "Can't open %s\n", _metricsFile);
         _numChars = 0;
         delete metrics;
         return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/FatalExit.h"
+#include "core/RegularFile.h"
 
 Music::Music(const char* fileName) : _music(nullptr), _loops(-1), _volume(1.0f)
 {
@@ -45,19 +46,18 @@ bool Music::MixerOpen()
     return Mix_QuerySpec(&frequency, &format, &channels) != 0;
 }
 
+// Checked before the mixer opens it, which would wait on a FIFO for ever.
 static bool FileExists(const char* fileName)
 {
-    FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
+    return RegularFile::Check(fileName, "music file", Music::kMaxFileBytes);
 }
 
 bool Music::Loadable(const char* fileName)
 {
     if (!MixerOpen())
         return FileExists(fileName);
+    if (!FileExists(fileName))
+        return false;
     Mix_Music* music = Mix_LoadMUS(fileName);
     if (music == nullptr)
         return false;
@@ -74,7 +74,7 @@ void Music::Load(const char* fileName, int loops)
         _music = nullptr;
     }
     // Without an audio device the game plays silently: only a missing file is an error then.
-    bool loaded = MixerOpen() ? (_music = Mix_LoadMUS(fileName)) != nullptr : FileExists(fileName);
+    bool loaded = FileExists(fileName) && (!MixerOpen() || (_music = Mix_LoadMUS(fileName)) != nullptr);
     if (!loaded) {
         // What the player has reached so far is kept before the game stops.
         FatalExit::RunHook();

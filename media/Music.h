@@ -4,6 +4,9 @@
 // One streamed background track over SDL_mixer's single music stream.
 class Music {
 public:
+    // Streamed, so a long piece is fine; beyond this it is no music of ours.
+    static const long long kMaxFileBytes = 256LL << 20;
+
     Mix_Music* _music;
     int _loops;          // -1 plays forever
     float _volume;

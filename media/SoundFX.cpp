@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/FatalExit.h"
+#include "core/RegularFile.h"
 #include "media/Music.h"
 
 float SoundFX::_globalVolume = 1.0f;
@@ -55,7 +56,9 @@ void SoundFX::Load(const char* fileName, int channel)
         Mix_FreeChunk(_chunk);
         _chunk = nullptr;
     }
-    SDL_RWops* file = SDL_RWFromFile(fileName, "rb");
+    // Checked first: SDL would wait on a FIFO for ever and read a device without end.
+    SDL_RWops* file =
+        RegularFile::Check(fileName, "sound file", kMaxFileBytes) ? SDL_RWFromFile(fileName, "rb") : nullptr;
     bool loaded = file != nullptr;
     if (loaded) {
         if (Music::MixerOpen()) {

@@ -4,6 +4,9 @@
 // One sound-effect sample, played on a mixer channel at its own volume times the global one.
 class SoundFX {
 public:
+    // Decoded whole into memory.
+    static const long long kMaxFileBytes = 64LL << 20;
+
     Mix_Chunk* _chunk;
     int _channel;        // -1: the first free channel
     float _volume;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/RegularFile.h"
 
 std::vector<Texture*> Texture::_gTex;
 
@@ -107,29 +108,8 @@ bool Texture::LoadSDLImage(const char* name, int, int)
 
 bool Texture::ReadPictureFile(const char* name, std::vector<unsigned char>* bytes)
 {
-    bytes->clear();
-    FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) {
+    if (!RegularFile::ReadAll(name, "picture", (long long)PictureCheck::kMaxFileBytes, bytes)) {
         std::fprintf(stderr, "Texture: can't open %s\n", name);
-        return false;
-    }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok && (unsigned long)size > PictureCheck::kMaxFileBytes) {
-        std::fclose(file);
-        std::fprintf(stderr, "%s: picture file larger than %u MB\n", name,
-                     (unsigned)(PictureCheck::kMaxFileBytes >> 20));
-        return false;
-    }
-    if (ok) {
-        bytes->resize((size_t)size);
-        ok = size == 0 || std::fread(bytes->data(), 1, (size_t)size, file) == (size_t)size;
-    }
-    std::fclose(file);
-    if (!ok) {
-        bytes->clear();
-        std::fprintf(stderr, "Texture: can't read %s\n", name);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/RegularFile.h"
 #include "media/Texture.h"
 #include "core/BufferObjects.h"
 
@@ -61,25 +62,9 @@ JIGModel::JIGModel(const char* baseName, float scale) : JIGModel()
     std::snprintf(jpgPath, sizeof(jpgPath), "%s.jpg", _baseName);
     std::printf("%s\n", jigPath);
 
-    FILE* file = std::fopen(jigPath, "rb");
-    if (!file) {
+    std::vector<unsigned char> bytes;
+    if (!RegularFile::ReadAll(jigPath, "JIG model", kMaxFileSize, &bytes)) {
         std::fprintf(stderr, "No se puede abrir el archivo %s\n", jigPath);
-        return;
-    }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    if (size < 0 || size > kMaxFileSize || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fprintf(stderr, "Invalid JIG file: %s! (unreadable or larger than %ld bytes)\n", jigPath,
-                     kMaxFileSize);
-        std::fclose(file);
-        return;
-    }
-    std::vector<unsigned char> bytes((size_t)size);
-    size_t got = size > 0 ? std::fread(bytes.data(), 1, (size_t)size, file) : 0;
-    std::fclose(file);
-    if (got != (size_t)size) {
-        std::fprintf(stderr, "Invalid JIG file: %s! (read error)\n", jigPath);
         return;
     }
     if (!Parse(bytes.data(), bytes.size(), jigPath))

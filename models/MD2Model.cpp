@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/RegularFile.h"
 #include "media/Texture.h"
 #include "core/BufferObjects.h"
 
@@ -119,27 +120,9 @@ bool MD2Model::Load(const char* modelPath, const char* skinPath)
 
 bool MD2Model::ReadFile(const char* modelPath)
 {
-    _file = std::fopen(modelPath, "rb");
-    if (!_file) {
+    std::vector<unsigned char> bytes;
+    if (!RegularFile::ReadAll(modelPath, "MD2 model", kMaxFileSize, &bytes)) {
         std::fprintf(stderr, "No se puede abrir el archivo %s\n", modelPath);
-        return false;
-    }
-    long size = -1;
-    if (std::fseek(_file, 0, SEEK_END) == 0)
-        size = std::ftell(_file);
-    if (size < 0 || size > kMaxFileSize || std::fseek(_file, 0, SEEK_SET) != 0) {
-        std::fprintf(stderr, "Invalid MD2 file: %s! (unreadable or larger than %ld bytes)\n", modelPath,
-                     kMaxFileSize);
-        std::fclose(_file);
-        _file = nullptr;
-        return false;
-    }
-    std::vector<unsigned char> bytes((size_t)size);
-    size_t got = size > 0 ? std::fread(bytes.data(), 1, (size_t)size, _file) : 0;
-    std::fclose(_file);
-    _file = nullptr;
-    if (got != (size_t)size) {
-        std::fprintf(stderr, "Invalid MD2 file: %s! (read error)\n", modelPath);
         return false;
     }
     return Parse(bytes.data(), bytes.size(), modelPath);

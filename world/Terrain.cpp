@@ -1,11 +1,13 @@
 #include "world/Terrain.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/RegularFile.h"
 #include "media/Texture.h"
 #include "world/Frustum.h"
 #include "world/TerrainMesh.h"
@@ -131,21 +133,14 @@ void Terrain::SetScales(float size, float height)
 void Terrain::LoadRawHeightMap()
 {
     FreeHeightMap();
-    FILE* file = std::fopen(_fileName, "rb");
+    // Opened without a limit of its own: a hostile size is refused below, in the
+    // height map's words, before anything is allocated for it.
+    long long length = -1;
+    FILE* file = RegularFile::Open(_fileName, "rb", "height map", LLONG_MAX, &length);
     if (!file) {
         std::fprintf(stderr, "No se puede abrir el archivo %s\n", _fileName);
         return;
     }
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    std::rewind(file);
-    if (length < 0) {
-        std::fprintf(stderr, "No se puede abrir el archivo %s\n", _fileName);
-        std::fclose(file);
-        return;
-    }
-    // Refuse before allocating what a hostile size asks for.
     if ((size_t)length < kMinFileSize || (size_t)length > kMaxFileSize) {
         ParseHeightMap(nullptr, (size_t)length, _fileName);
         std::fclose(file);
@@ -155,7 +150,7 @@ void Terrain::LoadRawHeightMap()
     size_t got = std::fread(bytes, 1, (size_t)length, file);
     std::fclose(file);
     if (got != (size_t)length) {
-        std::fprintf(stderr, "Height map %s: read %zu of %ld bytes\n", _fileName, got, length);
+        std::fprintf(stderr, "Height map %s: read %zu of %lld bytes\n", _fileName, got, length);
         delete[] bytes;
         return;
     }

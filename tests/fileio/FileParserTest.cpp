@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/RegularFile.h"
 #include "fileio/FileParser.h"
+#include "support/MediaFixtures.h"
 
 namespace {
 
@@ -309,4 +316,82 @@ TEST(FileParser, MissingFileIsRefusedAndReadsStayHarmless)
     EXPECT_FALSE(flag);
     EXPECT_FALSE(parser.ReadOuterGroup());
     EXPECT_FALSE(parser.ReadInnerGroup());
+}
+
+TEST(FileParser, OpensOnlyTextFilesOfASizeAndLinesItCanRead)
+{
+    std::string dir = MediaFixtures::MakeTempFolder();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(0, mkdir((dir + "/folder").c_str(), 0755));
+    ASSERT_EQ(0, mkfifo((dir + "/fifo").c_str(), 0644));
+    ASSERT_TRUE(MediaFixtures::WriteText(dir + "/fine.txt", "a = 1\n" + std::string(FileParser::kMaxLineLength, 'x')));
+    ASSERT_TRUE(MediaFixtures::WriteText(dir + "/longline.txt", "a = 1\n" + std::string(64 << 10, 'y') + "\n"));
+    ASSERT_TRUE(MediaFixtures::WriteText(dir + "/large.txt", std::string(FileParser::kMaxFileBytes + 1, '\n')));
+    struct Case {
+        std::string path;
+        bool opens;
+        std::string reason;  // the line said before the reader's own
+    } cases[] = {
+        {dir + "/fine.txt", true, ""},
+        {dir + "/folder", false, dir + "/folder: a folder, not a level or menu file\n"},
+        {dir + "/fifo", false, dir + "/fifo: a FIFO, not a level or menu file\n"},
+        {"/dev/zero", false, "/dev/zero: a device, not a level or menu file\n"},
+        {dir + "/large.txt", false, dir + "/large.txt: 1048577 bytes, more than a level or menu file may hold (1048576)\n"},
+        {dir + "/longline.txt", false,
+         dir + "/longline.txt: line 2 is longer than 1024 characters: \"" + std::string(RegularFile::kQuoteLength, 'y') +
+             "...\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileParser parser;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.opens, parser.Load(c.path.c_str()));
+        std::string said = testing::internal::GetCapturedStderr();
+        if (c.opens) {
+            EXPECT_EQ("", said);
+            int a = 0;
+            parser.ReadIntProperty("a", a);  // read from the start, after the lines were measured
+            EXPECT_EQ(1, a);
+        } else {
+            EXPECT_EQ(c.reason + "Error: No se puede abrir el archivo " + c.path + "\n", said);
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(FileParser, TellsWhetherANumberReadAndFitAnInt)
+{
+    struct Case {
+        std::string text;
+        bool object;
+        int value;  // what the int holds afterwards, as %i would have stored it
+        bool read, fits;
+    } cases[] = {
+        {"n = 2147483647\n", false, 2147483647, true, true},
+        {"n = -2147483648\n", false, -2147483647 - 1, true, true},
+        {"n = 2147483648\n", false, -2147483647 - 1, true, false},
+        {"n = 4294967297\n", false, 1, true, false},
+        {"n = 0x100000001\n", false, 1, true, false},
+        {"n = 99999999999999999999\n", false, -1, true, false},
+        {"n = model\n", false, 77, false, true},
+        {"n = n4294967297\n", true, 1, true, false},
+        {"n = n07\n", true, 7, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MemoryParser memory(c.text);
+        int value = 77;
+        if (c.object)
+            memory._parser.ReadObjectProperty("n", value);
+        else
+            memory._parser.ReadIntProperty("n", value);
+        EXPECT_EQ(c.value, value);
+        EXPECT_EQ(c.read, memory._parser._numberRead);
+        EXPECT_EQ(c.fits, memory._parser._numberFits);
+    }
+    MemoryParser floats("f = 1e39\n");
+    float f = 0.0f;
+    floats._parser.ReadFloatProperty("f", f);
+    EXPECT_TRUE(floats._parser._numberRead);
+    EXPECT_TRUE(std::isinf(f));
 }

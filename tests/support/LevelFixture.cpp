@@ -16,10 +16,24 @@ std::string LevelFixture::FlatMap()
     return "testlevels/flat.raw";
 }
 
+// Six faces of a sky that are there (they need not be pictures: an unreadable face is drawn
+// blank, a missing one refuses the level).
+static void WriteSky()
+{
+    static const char* const kFaces[6] = {"Front", "Back", "Left", "Right", "Top", "Bottom"};
+    for (const char* face : kFaces) {
+        std::string name = std::string("testlevels/sky") + face + ".jpg";
+        FILE* f = std::fopen(name.c_str(), "wb");
+        if (f)
+            std::fclose(f);
+    }
+}
+
 std::string LevelFixture::WriteLevel(const char* name, int numModels, int numWeapons, const Enemy* enemies,
                                      int numEnemies, int extraEnemies)
 {
     std::string map = FlatMap();
+    WriteSky();
     std::string path = std::string("testlevels/") + name + ".txt";
     FILE* f = std::fopen(path.c_str(), "w");
     std::fprintf(f,

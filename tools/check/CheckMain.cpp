@@ -13,9 +13,9 @@ static int Usage(FILE* out, int status)
 {
     std::fprintf(out,
                  "usage: brelix-check [--data DIR] FILE...\n"
-                 "Checks level and menu files as the game reads them. The files they name are looked\n"
-                 "for as the game looks for them: from the folder holding data/ (DIR, as the game's\n"
-                 "--data, or else the working folder).\n");
+                 "Checks level and menu files as the game reads them. The files a level names are\n"
+                 "looked for as the game looks for them: from DIR (as the game's --data), else from\n"
+                 "the folder holding the data/ the level lies in, else from the working folder.\n");
     return status;
 }
 
@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         }
     }
     FileCheck check;
+    check._fromWorkingFolder = data != nullptr;
     bool clean = true;
     for (const std::string& file : files) {
         size_t first = check._problems.size();

@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
 
+#include "core/RegularFile.h"
 #include "fileio/PreferenceRanges.h"
 #include "media/Music.h"
+#include "media/PictureCheck.h"
 #include "media/Texture.h"
 #include "menu/Menu.h"
 #include "menu/MenuItemChoose.h"
@@ -24,14 +28,29 @@
 
 namespace {
 
-bool IsFile(const std::string& path, long* size = nullptr)
+bool IsFile(const std::string& path)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (size)
-        *size = (long)st.st_size;
-    return true;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder holding the data set a level file lies in: the one above the nearest folder
+// named data on the file's path; "" when it lies in none.
+std::string DataSetOf(const std::string& path)
+{
+    std::string folder = path;
+    for (;;) {
+        size_t slash = folder.rfind('/');
+        if (slash == std::string::npos)
+            return "";
+        folder.erase(slash);
+        size_t up = folder.rfind('/');
+        std::string name = up == std::string::npos ? folder : folder.substr(up + 1);
+        if (name == "data")
+            return up == std::string::npos ? "." : up == 0 ? "/" : folder.substr(0, up);
+        if (up == std::string::npos)
+            return "";
+    }
 }
 
 // Runs a loader with its standard output (its traces) dropped and its standard error
@@ -75,7 +94,7 @@ std::string Refused(const std::string& path, const std::string& message)
 
 }  // namespace
 
-FileCheck::FileCheck() : _audio(false)
+FileCheck::FileCheck() : _fromWorkingFolder(false), _audio(false)
 {
     // Music is decoded as the game does it, on a mixer that plays nothing.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -117,9 +136,10 @@ bool FileCheck::Check(const char* path)
         Add(path, 0, "is no file");
         return false;
     }
-    FILE* file = std::fopen(path, "r");
+    std::string why = RegularFile::Refusal(path, "level or menu file", FileParser::kMaxFileBytes);
+    FILE* file = why.empty() ? std::fopen(path, "r") : nullptr;
     if (!file) {
-        Add(path, 0, "cannot be opened");
+        Add(path, 0, why.empty() || why == "no such file" ? "cannot be opened" : why);
         return false;
     }
     char first[256] = "";
@@ -132,7 +152,15 @@ bool FileCheck::Check(const char* path)
         first[0] = '\0';
     std::fclose(file);
     first[std::strcspn(first, "\r\n")] = '\0';
-    return std::strcmp(first, "terrain") == 0 ? CheckLevel(path) : CheckMenu(path);
+    if (std::strcmp(first, "terrain") == 0)
+        return CheckLevel(path);
+    // Nothing to tell by: the name says which (the game's menu is menu.txt).
+    if (first[0] == '\0') {
+        const char* slash = std::strrchr(path, '/');
+        if (std::strstr(slash ? slash + 1 : path, "menu") == nullptr)
+            return CheckLevel(path);
+    }
+    return CheckMenu(path);
 }
 
 bool FileCheck::CheckLevel(const char* path)
@@ -141,31 +169,71 @@ bool FileCheck::CheckLevel(const char* path)
     std::vector<FileParser::Mismatch> mismatches;
     FileParser parser;
     bool opened = false;
-    Quietly([&] { return parser.Load(path); }, &opened);
+    std::string message = Quietly([&] { return parser.Load(path); }, &opened);
     if (!opened) {
-        Add(path, 0, "cannot be opened");
+        Add(path, 0, "cannot be opened" + (message.empty() ? "" : " (" + message + ")"));
         return false;
     }
     LevelFile level;
     FileParser::_gMismatches = &mismatches;
     level.Read(parser);
     FileParser::_gMismatches = nullptr;
-    AddMismatches(mismatches);
-    // A line out of shape names no file worth looking for.
+
+    // The files a level names are looked for as the game would look for them playing the
+    // data set that holds the level (or the one given, which is the working folder then).
+    int here = -1;
+    if (!_fromWorkingFolder) {
+        std::string absolute = path;
+        char working[4096];
+        if (absolute[0] != '/' && getcwd(working, sizeof working))
+            absolute = std::string(working) + "/" + absolute;
+        std::string dataSet = DataSetOf(absolute);
+        if (!dataSet.empty()) {
+            here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (here >= 0 && chdir(dataSet.c_str()) != 0) {
+                close(here);
+                here = -1;
+            }
+        }
+    }
+    level.CheckFiles();
+
+    // Lines out of shape and refusals of the game's rules, in the order of the file.
+    std::vector<Problem> found;
+    for (const FileParser::Mismatch& m : mismatches) {
+        Problem problem = {m._file, m._line, "expected " + m._expected + ", found \"" + m._found + "\": " + m._reason};
+        found.push_back(problem);
+    }
+    for (const LevelFile::Refusal& refusal : level._refusals) {
+        Problem problem = {path, refusal._line, refusal._text};
+        found.push_back(problem);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Problem& a, const Problem& b) {
+        return (a._line == 0 ? INT_MAX : a._line) < (b._line == 0 ? INT_MAX : b._line);
+    });
+    _problems.insert(_problems.end(), found.begin(), found.end());
+
+    // A line out of shape or refused names no file worth looking into.
     std::set<int> broken;
-    for (const FileParser::Mismatch& m : mismatches)
-        broken.insert(m._line);
+    for (const Problem& problem : found)
+        broken.insert(problem._line);
     for (const LevelFile::Reference& reference : level._references) {
         if (!broken.count(reference._line))
-            CheckReference(path, reference, level);
+            CheckReference(path, reference);
+    }
+    if (here >= 0) {
+        if (fchdir(here) != 0)
+            std::fprintf(stderr, "brelix-check: lost the working folder\n");
+        close(here);
     }
     return _problems.size() == before;
 }
 
 void FileCheck::CheckPicture(const std::string& file, int line, const std::string& path)
 {
-    if (!IsFile(path)) {
-        Add(file, line, path + ": no such file");
+    std::string why = RegularFile::Refusal(path.c_str(), "picture", (long long)PictureCheck::kMaxFileBytes);
+    if (!why.empty()) {
+        Add(file, line, path + ": " + why);
         return;
     }
     Texture picture;
@@ -175,46 +243,38 @@ void FileCheck::CheckPicture(const std::string& file, int line, const std::strin
         Add(file, line, Refused(path, message));
 }
 
-void FileCheck::CheckReference(const std::string& file, const LevelFile::Reference& reference, const LevelFile& level)
+void FileCheck::CheckReference(const std::string& file, const LevelFile::Reference& reference)
 {
     const std::string& path = reference._path;
     int line = reference._line;
-    if (path.empty()) {
-        Add(file, line, "names no file");
+    // The height map and whether the sky faces are there: the level's own rules, told above.
+    if (reference._kind == LevelFile::kHeightMap)
+        return;
+    if (reference._kind == LevelFile::kSkyBox) {
+        for (const char* suffix : SkyBox::kFaceSuffix) {
+            if (IsFile(path + suffix))
+                CheckPicture(file, line, path + suffix);
+        }
         return;
     }
-    if (reference._kind == LevelFile::kSkyBox) {
-        for (const char* suffix : SkyBox::kFaceSuffix)
-            CheckPicture(file, line, path + suffix);
+    if (path.empty()) {
+        Add(file, line, "names no file");
         return;
     }
     if (reference._kind == LevelFile::kPicture) {
         CheckPicture(file, line, path);
         return;
     }
-    long size = 0;
-    if (!IsFile(path, &size)) {
-        Add(file, line, path + ": no such file");
+    // Too large a file is the loader's to tell.
+    std::string why = RegularFile::Refusal(path.c_str(), reference._kind == LevelFile::kModel ? "MD2 model" : "music file",
+                                           LLONG_MAX);
+    if (!why.empty()) {
+        Add(file, line, path + ": " + why);
         return;
     }
     bool ok = false;
     std::string message;
-    if (reference._kind == LevelFile::kHeightMap) {
-        Terrain terrain;
-        message = Quietly([&] { return terrain.ReadHeightMap(path.c_str()); }, &ok);
-        if (ok) {
-            long side = terrain._mapSize;
-            int k = level._detailLevel;
-            if (side * side != size)
-                Add(file, line, path + ": " + std::to_string(size) + " bytes are not a square of samples (" +
-                                    std::to_string(side) + " x " + std::to_string(side) + " would be " +
-                                    std::to_string(side * side) + ")");
-            else if (k >= 1 && (side - 1) % (2 * k) != 0)
-                Add(file, line, path + ": a side of " + std::to_string(side) + " samples does not suit detail_level " +
-                                    std::to_string(k) + " (the side less one must be a multiple of " +
-                                    std::to_string(2 * k) + ")");
-        }
-    } else if (reference._kind == LevelFile::kModel) {
+    if (reference._kind == LevelFile::kModel) {
         MD2Model model;
         message = Quietly([&] { return model.ReadFile(path.c_str()); }, &ok);
     } else if (reference._kind == LevelFile::kMusic) {

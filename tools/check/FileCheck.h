@@ -8,7 +8,8 @@
 // Reads level and menu files with the game's own readers and collects every place where
 // a file differs from what the game expects: lines out of shape, values beyond their
 // sensible range, named files that are missing or that the game's loaders refuse.
-// Named files are looked for from the working folder, as the game does.
+// Named files are looked for as the game looks for them playing the data set that holds
+// the level file (the folder above its folder data), or from the working folder.
 class FileCheck {
 public:
     struct Problem {
@@ -18,6 +19,8 @@ public:
     };
 
     std::vector<Problem> _problems;
+    // Set (for --data) to look for named files from the working folder whatever the level's place.
+    bool _fromWorkingFolder;
 
     FileCheck();
     ~FileCheck();
@@ -37,7 +40,7 @@ private:
 
     void Add(const std::string& file, int line, const std::string& text);
     void AddMismatches(const std::vector<FileParser::Mismatch>& mismatches);
-    void CheckReference(const std::string& file, const LevelFile::Reference& reference, const LevelFile& level);
+    void CheckReference(const std::string& file, const LevelFile::Reference& reference);
     void CheckPicture(const std::string& file, int line, const std::string& path);
     bool _audio;
 };
