@@ -24,21 +24,7 @@ Uint8 NoMouse(int* x, int* y)
     return 0;
 }
 
-struct Pixel {
-    int r, g, b;
-};
-
-// Reads what the last swap showed; virtual 800 x 600 coordinates, y down.
-Pixel ShownAt(float vx, float vy)
-{
-    unsigned char rgb[3];
-    glReadBuffer(GL_FRONT);
-    int x = (int)(vx * GLWindow::kWidth / 800.0f);
-    int y = GLWindow::kHeight - 1 - (int)(vy * GLWindow::kHeight / 600.0f);
-    GLWindow::ReadPixel(x, y, rgb);
-    glReadBuffer(GL_BACK);
-    return Pixel{rgb[0], rgb[1], rgb[2]};
-}
+using Pixel = GLWindow::Pixel;
 
 class LevelPicture : public ::testing::Test {
 protected:
@@ -115,20 +101,20 @@ TEST_F(LevelPicture, SkyTerrainAndLifeBar)
 {
     _options.sky = 1;  // no sky: the colour buffer is cleared
     Frame();
-    EXPECT_GT(Brightness(ShownAt(400, 560)), 30);   // terrain below the horizon
-    Pixel cell = ShownAt(700, 10);                  // a full life bar: green cells, top right
+    EXPECT_GT(Brightness(GLWindow::ShownAt(400, 560)), 30);   // terrain below the horizon
+    Pixel cell = GLWindow::ShownAt(700, 10);                  // a full life bar: green cells, top right
     EXPECT_GT(cell.g, cell.r + 60) << cell.r << " " << cell.g << " " << cell.b;
     EXPECT_GT(cell.g, cell.b + 60);
 
     _level->_player._life = 1;  // the same cell now counts lost life: red, no green added
     Frame();
-    Pixel lost = ShownAt(700, 10);
+    Pixel lost = GLWindow::ShownAt(700, 10);
     EXPECT_LT(lost.g, cell.g - 60) << lost.r << " " << lost.g << " " << lost.b;
 
     _options.sky = 0;
     LookUp();
     Frame();
-    EXPECT_GT(Brightness(ShownAt(400, 100)), 30);
+    EXPECT_GT(Brightness(GLWindow::ShownAt(400, 100)), 30);
 }
 
 TEST_F(LevelPicture, CollectedObjectivesShowBrighterIcons)
@@ -137,10 +123,10 @@ TEST_F(LevelPicture, CollectedObjectivesShowBrighterIcons)
     LookUp();  // the cleared background behind the icons
     _level->_objectivesCollected = 0;
     Frame();
-    int faint = Brightness(ShownAt(70, 15));
+    int faint = Brightness(GLWindow::ShownAt(70, 15));
     _level->_objectivesCollected = 6;
     Frame();
-    int bright = Brightness(ShownAt(70, 15));
+    int bright = Brightness(GLWindow::ShownAt(70, 15));
     EXPECT_GT(bright, faint + 20);
 }
 
@@ -150,7 +136,7 @@ TEST_F(LevelPicture, GameOverVeilIsRed)
     _level->_gameOver = 1;
     _level->_endFadeTime = 0.0f;
     Frame();
-    Pixel veil = ShownAt(100, 450);
+    Pixel veil = GLWindow::ShownAt(100, 450);
     EXPECT_GT(veil.r, veil.g + 40);
     EXPECT_GT(veil.r, veil.b + 40);
 }
@@ -161,12 +147,12 @@ TEST_F(LevelPicture, GroundKeepsItsTextureAfterARedFlash)
     _options.sky = 1;
     _options.terrainDetail = 1;
     Frame();
-    Pixel ground = ShownAt(400, 560);
+    Pixel ground = GLWindow::ShownAt(400, 560);
     _level->_player._life = 29;  // a red flash starts
     Frame();
     _level->_flashTime = 1000.0f;  // and is over
     Frame();
-    Pixel after = ShownAt(400, 560);
+    Pixel after = GLWindow::ShownAt(400, 560);
     EXPECT_NEAR(ground.r, after.r, 30) << after.r << " " << after.g << " " << after.b;
     EXPECT_NEAR(ground.g, after.g, 30);
     EXPECT_NEAR(ground.b, after.b, 30);

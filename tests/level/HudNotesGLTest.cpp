@@ -25,21 +25,7 @@ Uint8 NoMouse(int* x, int* y)
     return 0;
 }
 
-struct Pixel {
-    int r, g, b;
-};
-
-// What the last swap showed; virtual 800 x 600 coordinates, y down.
-Pixel ShownAt(float vx, float vy)
-{
-    unsigned char rgb[3];
-    glReadBuffer(GL_FRONT);
-    int x = (int)(vx * GLWindow::kWidth / 800.0f);
-    int y = GLWindow::kHeight - 1 - (int)(vy * GLWindow::kHeight / 600.0f);
-    GLWindow::ReadPixel(x, y, rgb);
-    glReadBuffer(GL_BACK);
-    return Pixel{rgb[0], rgb[1], rgb[2]};
-}
+using Pixel = GLWindow::Pixel;
 
 bool Red(const Pixel& p)
 {
@@ -143,7 +129,7 @@ protected:
     {
         const Side all[] = {kAhead, kBehind, kLeft, kRight};
         for (const Side& s : all) {
-            Pixel p = ShownAt(s.x, s.y);
+            Pixel p = GLWindow::ShownAt(s.x, s.y);
             EXPECT_EQ(Red(p), &s == &side || (s.x == side.x && s.y == side.y))
                 << what << ": " << s.name << " " << p.r << " " << p.g << " " << p.b;
         }
@@ -201,7 +187,7 @@ std::vector<Pixel> Band(float x0 = 180, float y0 = 338, float x1 = 620, float y1
     std::vector<Pixel> band;
     for (float y = y0; y <= y1; y += 3)
         for (float x = x0; x < x1; x += 3)
-            band.push_back(ShownAt(x, y));
+            band.push_back(GLWindow::ShownAt(x, y));
     return band;
 }
 

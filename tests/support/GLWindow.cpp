@@ -36,3 +36,14 @@ std::vector<unsigned char> GLWindow::ReadRGB()
     glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
+
+GLWindow::Pixel GLWindow::ShownAt(float vx, float vy)
+{
+    unsigned char rgb[3];
+    glReadBuffer(GL_FRONT);
+    int x = (int)(vx * kWidth / 800.0f);
+    int y = kHeight - 1 - (int)(vy * kHeight / 600.0f);
+    ReadPixel(x, y, rgb);
+    glReadBuffer(GL_BACK);
+    return Pixel{rgb[0], rgb[1], rgb[2]};
+}

@@ -12,5 +12,11 @@ public:
     static void ResetState();
     // RGB bytes of one pixel, y counted from the bottom as OpenGL does.
     static void ReadPixel(int x, int y, unsigned char rgb[3]);
+
+    struct Pixel {
+        int r, g, b;
+    };
+    // What the last swap showed at a point of the 800 x 600 virtual screen, y down.
+    static Pixel ShownAt(float vx, float vy);
     static std::vector<unsigned char> ReadRGB();
 };
