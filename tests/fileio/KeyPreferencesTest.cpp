@@ -12,39 +12,11 @@
 #include <vector>
 
 #include "fileio/KeyPreferences.h"
+#include "support/FileBytes.h"
 #include "support/ScratchConfig.h"
 #include "fileio/PreferencesFolder.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path.c_str(), std::ios::binary);
-    out << text;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 // Every test gets its own XDG_CONFIG_HOME (not yet existing) under a scratch folder.
 class PreferencesFixture : public testing::Test {
@@ -134,9 +106,9 @@ TEST_F(PreferencesFixture, MissingFileThenSaveAndReadBack)
     EXPECT_EQ(0700u, info.st_mode & 0777u);
 
     ASSERT_TRUE(prefs.Save());
-    EXPECT_EQ("resolution = 3\ndisplay = 0\n", ReadFile(_file));
+    EXPECT_EQ("resolution = 3\ndisplay = 0\n", ReadFileText(_file));
     ASSERT_TRUE(prefs.Save());
-    EXPECT_EQ("resolution = 3\ndisplay = 0\n", ReadFile(_file));
+    EXPECT_EQ("resolution = 3\ndisplay = 0\n", ReadFileText(_file));
 
     KeyPreferences again;
     testing::internal::CaptureStdout();
@@ -169,7 +141,7 @@ TEST_F(PreferencesFixture, ValuesOutsideTheirChooserAreCorrectedWhenRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         ASSERT_TRUE(PreferencesFolder::MakeFolders(_folder.c_str()));
-        WriteFile(_file, std::string(c.line) + "\n");
+        WriteFileText(_file, std::string(c.line) + "\n");
         KeyPreferences prefs;
         testing::internal::CaptureStdout();
         ASSERT_TRUE(prefs.Load("Brelix3.pref"));
@@ -180,7 +152,7 @@ TEST_F(PreferencesFixture, ValuesOutsideTheirChooserAreCorrectedWhenRead)
         EXPECT_EQ(c.corrected, out.find(said) != std::string::npos) << out;
         // The correction is what a save writes back; an untouched value is saved as it was.
         ASSERT_TRUE(prefs.Save());
-        EXPECT_EQ(key + " = " + std::to_string(c.value) + "\n", ReadFile(_file));
+        EXPECT_EQ(key + " = " + std::to_string(c.value) + "\n", ReadFileText(_file));
     }
 }
 
@@ -188,7 +160,7 @@ TEST_F(PreferencesFixture, DuplicatesUseTheLastAndAreWrittenBack)
 {
     // Keys without a chooser range, so that every value is kept as written.
     ASSERT_TRUE(PreferencesFolder::MakeFolders(_folder.c_str()));
-    WriteFile(_file, "topscore = 1\nkeys = 010\ntopscore = 2\n");
+    WriteFileText(_file, "topscore = 1\nkeys = 010\ntopscore = 2\n");
     KeyPreferences prefs;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(prefs.Load("Brelix3.pref"));
@@ -202,13 +174,13 @@ TEST_F(PreferencesFixture, DuplicatesUseTheLastAndAreWrittenBack)
               "new key:music value:2\n",
               testing::internal::GetCapturedStdout());
     ASSERT_TRUE(prefs.Save());
-    EXPECT_EQ("topscore = 1\nkeys = 8\ntopscore = 5\nmusic = 2\n", ReadFile(_file));
+    EXPECT_EQ("topscore = 1\nkeys = 8\ntopscore = 5\nmusic = 2\n", ReadFileText(_file));
 }
 
 TEST_F(PreferencesFixture, OverlongKeyIsSkippedWithAMessage)
 {
     ASSERT_TRUE(PreferencesFolder::MakeFolders(_folder.c_str()));
-    WriteFile(_file, std::string(1000, 'x') + " = 1\nsky = 1\n");
+    WriteFileText(_file, std::string(1000, 'x') + " = 1\nsky = 1\n");
     KeyPreferences prefs;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -223,7 +195,7 @@ TEST_F(PreferencesFixture, OverlongKeyIsSkippedWithAMessage)
 TEST_F(PreferencesFixture, SaveReplacesTheFileInsteadOfRewritingIt)
 {
     ASSERT_TRUE(PreferencesFolder::MakeFolders(_folder.c_str()));
-    WriteFile(_file, "sky = 1\n");
+    WriteFileText(_file, "sky = 1\n");
     // A second name for the old file: rewriting it in place would change this one too.
     std::string link = _base + "/old.pref";
     ASSERT_EQ(0, ::link(_file.c_str(), link.c_str()));
@@ -233,8 +205,8 @@ TEST_F(PreferencesFixture, SaveReplacesTheFileInsteadOfRewritingIt)
     prefs.SetValueForKey("sky", 0);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(prefs.Save());
-    EXPECT_EQ("sky = 0\n", ReadFile(_file));
-    EXPECT_EQ("sky = 1\n", ReadFile(link));
+    EXPECT_EQ("sky = 0\n", ReadFileText(_file));
+    EXPECT_EQ("sky = 1\n", ReadFileText(link));
     EXPECT_EQ(std::vector<std::string>{"Brelix3.pref"}, FolderEntries(_folder));
 }
 

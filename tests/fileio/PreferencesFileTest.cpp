@@ -18,38 +18,10 @@
 #include "core/FatalExit.h"
 #include "fileio/KeyPreferences.h"
 #include "fileio/PreferencesFolder.h"
+#include "support/FileBytes.h"
 #include "support/ScratchConfig.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path.c_str(), std::ios::binary);
-    out << text;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 std::string LinkTarget(const std::string& path)
 {
@@ -127,7 +99,7 @@ TEST_F(PreferencesFile, WhatStandsInItsPlace)
     };
     const Case cases[] = {
         {"nothing", [](const std::string&, const std::string&) {}, false, true, "",
-         [](const std::string& f, const std::string&) { return ReadFile(f) == "sky = 1\n"; }},
+         [](const std::string& f, const std::string&) { return ReadFileText(f) == "sky = 1\n"; }},
         {"a folder", [](const std::string& f, const std::string&) { mkdir(f.c_str(), 0700); }, false, false,
          "no es un archivo normal", isDir},
         {"a FIFO", [](const std::string& f, const std::string&) { mkfifo(f.c_str(), 0600); }, false, false,
@@ -158,14 +130,14 @@ TEST_F(PreferencesFile, WhatStandsInItsPlace)
         {"a link to a file elsewhere",
          [](const std::string& f, const std::string& b) {
              mkdir((b + "/dotfiles").c_str(), 0700);
-             WriteFile(b + "/dotfiles/brelix.pref", "fog = 1\nsky = 0\n");
+             WriteFileText(b + "/dotfiles/brelix.pref", "fog = 1\nsky = 0\n");
              symlink((b + "/dotfiles/brelix.pref").c_str(), f.c_str());
          },
          true, true, "",
          // The link stays a link; its file has the change, and nothing else is left there.
          [](const std::string& f, const std::string& b) {
              return LinkTarget(f) == b + "/dotfiles/brelix.pref"
-                    && ReadFile(b + "/dotfiles/brelix.pref") == "fog = 1\nsky = 1\n"
+                    && ReadFileText(b + "/dotfiles/brelix.pref") == "fog = 1\nsky = 1\n"
                     && FolderEntries(b + "/dotfiles") == std::vector<std::string>{"brelix.pref"};
          }},
     };
@@ -221,7 +193,7 @@ TEST_F(PreferencesFile, WhatIsReadOfAFileIsBounded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(_file, c.text);
+        WriteFileText(_file, c.text);
         Loaded store;
         EXPECT_TRUE(store.loaded);
         EXPECT_EQ(c.entries, store.prefs._pairs.size());
@@ -229,13 +201,13 @@ TEST_F(PreferencesFile, WhatIsReadOfAFileIsBounded)
         EXPECT_NE(std::string::npos, store.err.find(c.said)) << store.err;
         // Only what was kept is written back.
         ASSERT_TRUE(store.SetAndSave("fog", 1));
-        EXPECT_GE(16u * (c.entries + 1), ReadFile(_file).size());
+        EXPECT_GE(16u * (c.entries + 1), ReadFileText(_file).size());
     }
 }
 
 TEST_F(PreferencesFile, BadLinesAreQuotedShortly)
 {
-    WriteFile(_file, "sky = 1\n" + std::string(5000, 'x') + " = 1\n\x01\x02 junk\nfog = 1\nc\nd\ne\n");
+    WriteFileText(_file, "sky = 1\n" + std::string(5000, 'x') + " = 1\n\x01\x02 junk\nfog = 1\nc\nd\ne\n");
     Loaded store;
     EXPECT_EQ(2u, store.prefs._pairs.size());
     // The first three bad lines, each with at most a short piece of its text, then their count.
@@ -248,7 +220,7 @@ TEST_F(PreferencesFile, BadLinesAreQuotedShortly)
 
 TEST_F(PreferencesFile, TwoGamesAtOnceKeepTheHigherBestScore)
 {
-    WriteFile(_file, "sky = 0\nfog = 0\ntopscore = 100\n");
+    WriteFileText(_file, "sky = 0\nfog = 0\ntopscore = 100\n");
     Loaded a, b;
     int scoreA = a.prefs.GetValueForKey("topscore"), scoreB = b.prefs.GetValueForKey("topscore");
     a.prefs.KeepTopScore(&scoreA);
@@ -267,16 +239,16 @@ TEST_F(PreferencesFile, TwoGamesAtOnceKeepTheHigherBestScore)
     b.prefs.SetValueForKey("topscore", 5000);
     EXPECT_TRUE(b.prefs.Save());
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ("sky = 0\nfog = 1\ntopscore = 9999\n", ReadFile(_file));
+    EXPECT_EQ("sky = 0\nfog = 1\ntopscore = 9999\n", ReadFileText(_file));
 
     // The options: the last change wins; a higher score of this game wins over the file's.
     EXPECT_TRUE(a.SetAndSave("sky", 1));
-    EXPECT_EQ("sky = 1\nfog = 0\ntopscore = 9999\n", ReadFile(_file));
+    EXPECT_EQ("sky = 1\nfog = 0\ntopscore = 9999\n", ReadFileText(_file));
     scoreB = 12000;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(b.prefs.SaveTopScore());
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ("sky = 0\nfog = 1\ntopscore = 12000\n", ReadFile(_file));
+    EXPECT_EQ("sky = 0\nfog = 1\ntopscore = 12000\n", ReadFileText(_file));
     // Nothing to save while the best score stays where it is.
     testing::internal::CaptureStdout();
     EXPECT_TRUE(b.prefs.SaveTopScore());
@@ -285,7 +257,7 @@ TEST_F(PreferencesFile, TwoGamesAtOnceKeepTheHigherBestScore)
 
 TEST_F(PreferencesFile, AFatalExitSavesTheBestScoreFirst)
 {
-    WriteFile(_file, "sky = 1\ntopscore = 10\n");
+    WriteFileText(_file, "sky = 1\ntopscore = 10\n");
     {
         Loaded store;
         int topScore = 10;
@@ -294,19 +266,19 @@ TEST_F(PreferencesFile, AFatalExitSavesTheBestScoreFirst)
         topScore = 777;
         EXPECT_EXIT(FatalExit::Exit(1), testing::ExitedWithCode(1), "");
     }
-    EXPECT_EQ("sky = 1\ntopscore = 777\n", ReadFile(_file));
+    EXPECT_EQ("sky = 1\ntopscore = 777\n", ReadFileText(_file));
     // A store that goes leaves no hook behind.
     EXPECT_EQ(nullptr, FatalExit::_hook);
 }
 
 TEST_F(PreferencesFile, AFullDiskKeepsTheOldFile)
 {
-    WriteFile(_file, "sky = 0\ntopscore = 10\n");
+    WriteFileText(_file, "sky = 0\ntopscore = 10\n");
     Loaded store;
     // Files may not grow in this child: the write fails as on a full disk (its message
     // cannot be seen: the death test's standard error is a file too).
     EXPECT_EXIT(SaveWithoutRoom(store.prefs), testing::ExitedWithCode(3), "");
-    EXPECT_EQ("sky = 0\ntopscore = 10\n", ReadFile(_file));
+    EXPECT_EQ("sky = 0\ntopscore = 10\n", ReadFileText(_file));
     EXPECT_EQ(std::vector<std::string>{"Brelix3.pref"}, FolderEntries(_folder));
 }
 
@@ -317,7 +289,7 @@ TEST(PreferencesFolderFallback, AnUnusableXdgFolderGivesWayToHome)
     const char* oldHome = std::getenv("HOME");
     std::string keptHome = oldHome ? oldHome : "";
     std::string home = scratch._base + "/home";
-    WriteFile(scratch._base + "/afile", "x");
+    WriteFileText(scratch._base + "/afile", "x");
     struct Case {
         const char* name;
         std::string xdg, home;
