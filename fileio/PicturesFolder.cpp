@@ -9,16 +9,28 @@ static const char kKey[] = "XDG_PICTURES_DIR";
 // Far above any real user-dirs.dirs: a larger file is not the one meant.
 static const long kMaxFileSize = 64 * 1024;
 
-// The value of one line "XDG_PICTURES_DIR=\"...\"" with its backslash escapes undone;
-// false for another line or a value that is not one double-quoted word.
-static bool QuotedValue(const std::string& line, std::string* value)
+static bool QuotedValue(const std::string& line, size_t at, const std::string& home, std::string* value);
+
+// True for a line "XDG_PICTURES_DIR=...". Its value, backslash escapes undone, goes into
+// value; empty when it is not one double-quoted word the rules allow.
+static bool IsPicturesLine(const std::string& line, const std::string& home, std::string* value)
 {
+    value->clear();
     size_t at = line.find_first_not_of(" \t");
     if (at == std::string::npos || line.compare(at, sizeof kKey - 1, kKey) != 0)
         return false;
     at += sizeof kKey - 1;
-    if (at >= line.size() || line[at] != '=' || at + 1 >= line.size() || line[at + 1] != '"')
+    if (at >= line.size() || line[at] != '=')
         return false;
+    std::string text;
+    if (at + 1 < line.size() && line[at + 1] == '"' && QuotedValue(line, at, home, &text))
+        *value = text;
+    return true;
+}
+
+// The double-quoted word after the '=' at line[at], a leading $HOME replaced by home.
+static bool QuotedValue(const std::string& line, size_t at, const std::string& home, std::string* value)
+{
     value->clear();
     for (size_t i = at + 2; i < line.size(); ++i) {
         char c = line[i];
@@ -32,9 +44,9 @@ static bool QuotedValue(const std::string& line, std::string* value)
         } else if (c == '$' || c == '`') {
             // Only the leading $HOME is ours to expand; anything else would need a shell.
             if (!(i == at + 2 && line.compare(i, 5, "$HOME") == 0 &&
-                  (i + 5 >= line.size() || line[i + 5] == '/' || line[i + 5] == '"')))
+                  (i + 5 >= line.size() || line[i + 5] == '/' || line[i + 5] == '"')) || home.empty())
                 return false;
-            value->append("$HOME");
+            value->append(home);
             i += 4;
         } else {
             value->push_back(c);
@@ -52,10 +64,8 @@ std::string PicturesFolder::FromUserDirs(const std::string& text, const std::str
         if (end == std::string::npos)
             end = text.size();
         std::string value;
-        // As the shell that sources the file would, the last assignment counts.
-        if (QuotedValue(text.substr(start, end - start), &value)) {
-            if (value.compare(0, 5, "$HOME") == 0)
-                value = home.empty() ? "" : home + value.substr(5);
+        // As for the shell that sources the file, the last assignment counts, a refused one too.
+        if (IsPicturesLine(text.substr(start, end - start), home, &value)) {
             while (value.size() > 1 && value[value.size() - 1] == '/')
                 value.erase(value.size() - 1);
             bool usable = !value.empty() && value[0] == '/' && value != home && value.find('\0') == std::string::npos;
