@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 static void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 {
@@ -49,9 +51,18 @@ bool PngWriter::Encode(const unsigned char* rgb, int width, int height, std::vec
 
 bool PngWriter::WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    // Only a file made here is ever removed again: never one that was there before.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
         return false;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        int error = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = error;
+        return false;
+    }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     int error = errno;
     if (std::fclose(file) != 0 && written) {

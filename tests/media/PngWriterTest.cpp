@@ -83,8 +83,14 @@ TEST(PngWriter, WritesTheBytesOrTellsTheFailure)
     EXPECT_EQ(5u, std::fread(read, 1, sizeof read, file));
     std::fclose(file);
     EXPECT_EQ(3, read[2]);
+    // A file already there is neither overwritten nor removed.
+    std::vector<unsigned char> other = {9};
+    EXPECT_FALSE(PngWriter::WriteFile(path, other));
+    file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(5u, std::fread(read, 1, sizeof read, file));
+    std::fclose(file);
     std::remove(path.c_str());
     rmdir(folder.c_str());
     EXPECT_FALSE(PngWriter::WriteFile(folder + "/no-such-folder/x.png", bytes));
-    EXPECT_FALSE(PngWriter::WriteFile("/dev/full", bytes));
 }
