@@ -8,6 +8,7 @@ static void SDLSwap()
 }
 
 BufferSwap::SwapFunction BufferSwap::_swap = SDLSwap;
+BufferSwap::SwapFunction BufferSwap::_beforeNextSwap = 0;
 
 void BufferSwap::UseSDL()
 {

@@ -7,7 +7,17 @@ public:
     typedef void (*SwapFunction)();
 
     static SwapFunction _swap;
+    // Run once on the finished picture before the next swap (a screenshot), then cleared.
+    static SwapFunction _beforeNextSwap;
 
-    static void Swap() { _swap(); }
+    static void Swap()
+    {
+        if (_beforeNextSwap) {
+            SwapFunction before = _beforeNextSwap;
+            _beforeNextSwap = 0;
+            before();
+        }
+        _swap();
+    }
     static void UseSDL();
 };

@@ -6,6 +6,8 @@
 #include <malloc.h>
 
 #include "core/Screen.h"
+#include "core/ScreenShot.h"
+#include "core/WindowCommand.h"
 #include "fileio/KeyPreferences.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
@@ -22,8 +24,10 @@ const char* const Game::kLevelFiles[Game::kLevelCount] = {"data/level1.txt", "da
 static const char* const kMenuFile = "data/menu.txt";
 
 Game* Game::_current = NULL;
+int Game::_displayOverride = -1;
 
-Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _newPlayer(0)
+Game::Game()
+    : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _newPlayer(0), _levelPlaying(0), _quitRequested(0)
 {
     _current = this;
     GameOptions none = {};
@@ -35,6 +39,7 @@ Game::~Game()
 {
     if (_current == this)
         _current = NULL;
+    WindowCommand::Unregister(this);
     delete _level;
     delete _screen;
     delete _prefs;
@@ -74,6 +79,11 @@ void Game::LoadPreferences()
     _options.currentScore = _prefs->GetValueForKey("currentscore");
     _options.topScore = _prefs->GetValueForKey("topscore");
     _prefs->KeepTopScore(&_options.topScore);
+    // The stored choice stays for the next run.
+    if (_displayOverride == 0 || _displayOverride == 1) {
+        _options.display = _displayOverride;
+        std::printf("Display for this run: %s\n", _displayOverride ? "full screen" : "window");
+    }
     _pendingOptions = _options;
 }
 
@@ -91,6 +101,8 @@ int Game::Init()
         return 1;
     }
     BuildResolutionListMenu();
+    _menu.SetChooseItemValue(kActionDisplay, _options.display);
+    WindowCommand::Register(OnWindowCommand, this);
     SDL_ShowCursor(0);
     _reloadLevel = 0;
 
@@ -114,6 +126,8 @@ int Game::Init()
             _reloadLevel = 0;
         }
         PlayLevels();
+        if (_quitRequested)
+            break;
 
         _menu.TakeOver();
         _menu.RebuildLists();
@@ -126,6 +140,7 @@ int Game::Init()
         ProcessMenuAction();
     }
 
+    WindowCommand::Unregister(this);
     // The level preloaded for the next game goes while SDL and the mixer are still up.
     DeleteLevel();
     SDL_ShowCursor(1);
@@ -179,8 +194,12 @@ void Game::PlayLevels()
         }
         std::printf("Playing %s\n", kLevelFiles[n]);
         _level->UpdateOptionsFromMenu();
+        _levelPlaying = 1;
         _level->MainLoop();
+        _levelPlaying = 0;
         bool completed = _level->_completed != 0;
+        if (_level->_quitGame)
+            _quitRequested = 1;
         if (_prefs)
             _prefs->SaveTopScore();
         DeleteLevel();
@@ -247,6 +266,33 @@ void Game::ProcessMenuAction()
     default:
         break;
     }
+}
+
+void Game::ToggleDisplay()
+{
+    // Only the display changes: a resolution chosen on the Video screen and not applied
+    // stays pending there.
+    GameOptions pending = _pendingOptions;
+    _pendingOptions = _options;
+    _pendingOptions.display = _options.display ? 0 : 1;
+    int width = 0, height = 0;
+    if (TakePendingVideoSettings(&width, &height))
+        ResizeScreen(width, height, _options.display != 0);
+    pending.display = _options.display;
+    _pendingOptions = pending;
+    std::printf("Display: %s\n", _options.display ? "full screen" : "window");
+    _menu.SetChooseItemValue(kActionDisplay, _options.display);
+    if (_prefs)
+        _prefs->SetValueAndSave("display", _options.display);
+}
+
+void Game::OnWindowCommand(WindowCommand::Kind kind, void* data)
+{
+    Game* game = static_cast<Game*>(data);
+    if (kind == WindowCommand::kToggleDisplay)
+        game->ToggleDisplay();
+    else if (kind == WindowCommand::kScreenShot && game->_screen)
+        ScreenShot::Request(game->_screen);
 }
 
 bool Game::TakePendingVideoSettings(int* width, int* height)
@@ -318,5 +364,7 @@ void Game::ResizeScreen(int width, int height, bool fullScreen)
     glFogi(GL_FOG_MODE, GL_EXP2);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
+    if (_level && _levelPlaying)
+        _level->ApplyDisplayState();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "core/WindowCommand.h"
 #include "level/GameOptions.h"
 #include "menu/Menu.h"
 
@@ -35,6 +36,8 @@ public:
     static const char* const kLevelFiles[kLevelCount];
     // The one game while it exists, for tools that look at its state (demo digests).
     static Game* _current;
+    // Window (0) or full screen (1) for this run whatever the preferences say; -1: as stored.
+    static int _displayOverride;
 
     Screen* _screen;
     KeyPreferences* _prefs;
@@ -44,6 +47,8 @@ public:
     GameOptions _pendingOptions;
     int _reloadLevel;
     int _newPlayer;  // the preferences file did not exist when the game started; cleared by the first game
+    int _levelPlaying;  // a level's loop runs (the window's keys reach the driver from inside it)
+    int _quitRequested;  // the window was closed during a level: no menu afterwards
 
     Game();
     ~Game();
@@ -57,6 +62,11 @@ public:
     // The Music option on the music playing (the preloaded level's, in the menu) and on
     // any track started later.
     void ApplyMusicVolume();
+    // Alt+Enter and F11: the other of window and full screen, applied as the Video
+    // screen's Apply does and stored as the display choice.
+    void ToggleDisplay();
+    // What the window's keys do (WindowCommand's handler).
+    static void OnWindowCommand(WindowCommand::Kind kind, void* game);
 
     // The resolution chooser's list, smallest mode first: "\"640 x 480\",\"800 x 600\"".
     // Only the smallest modes that fit the chooser are offered (at most maxValues values

@@ -12,6 +12,7 @@
 #include "core/GLContext.h"
 #include "core/QuitRequest.h"
 #include "core/SwapInterval.h"
+#include "core/WindowIcon.h"
 #include "media/CFont.h"
 
 Screen::Screen()
@@ -89,6 +90,7 @@ bool Screen::Init(int modeIndex, bool fullScreen, int bpp)
     if (index != modeIndex)
         std::printf("Mode %i is not among the %i modes; using mode %i: %i x %i\n", modeIndex, _modeCount, index,
                     mode->w, mode->h);
+    WindowIcon::Set();
     Resize(mode->w, mode->h, fullScreen, bpp);
 
     SDL_WM_SetCaption("Brelix", " Brelix ");
@@ -265,6 +267,20 @@ void Screen::TakeScreenShotTGA() const
     std::fwrite(header + 12, 1, 6, file);
     std::fwrite(pixels.data(), 1, pixels.size(), file);
     std::fclose(file);
+}
+
+bool Screen::ReadPixels(std::vector<unsigned char>* rgb) const
+{
+    if (_width <= 0 || _height <= 0)
+        return false;
+    size_t row = static_cast<size_t>(_width) * 3;
+    std::vector<unsigned char> bottomUp(row * _height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _width, _height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgb->resize(bottomUp.size());
+    for (int y = 0; y < _height; ++y)
+        std::memcpy(rgb->data() + row * y, bottomUp.data() + row * (_height - 1 - y), row);
+    return true;
 }
 
 void Screen::TakeScreenShotBMP() const

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <vector>
 
 class CFont;
 
@@ -29,6 +30,8 @@ public:
     bool LoadVideoModes();
     void TakeScreenShotBMP() const;
     void TakeScreenShotTGA() const;
+    // The window's picture as RGB rows, the top row first (false without a size).
+    bool ReadPixels(std::vector<unsigned char>* rgb) const;
     void PrintRendererInfo();
     void PrintRendererInfoGL(int x, int y);
 

@@ -16,6 +16,7 @@
 #include "core/StageMark.h"
 #include "core/TickSource.h"
 #include "core/SwapInterval.h"
+#include "core/WindowCommand.h"
 #include "fileio/FileParser.h"
 #include "level/EnemyAI.h"
 #include "level/LevelFile.h"
@@ -95,6 +96,7 @@ GameLevel::GameLevel()
 {
     // Loading may stop early; the destructor must only see what was built.
     _levelFile[0] = '\0';
+    _quitGame = 0;
     std::memset(_fogColor, 0, sizeof(_fogColor));
     _fogColor[3] = 1.0f;
     std::memset(_models, 0, sizeof(_models));
@@ -398,6 +400,7 @@ void GameLevel::ResetPlayState()
     _running = 1;
     _flying = 0;
     _quit = 0;
+    _quitGame = 0;
     _completed = 0;
     _gameOver = 0;
     _levelComplete = 0;
@@ -474,7 +477,8 @@ void GameLevel::HandleEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_KEYDOWN: {
         SDL_keysym key = event.key.keysym;
-        HandleKeyPressEvent(&key);
+        if (!WindowCommand::Take(key))
+            HandleKeyPressEvent(&key);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -482,9 +486,19 @@ void GameLevel::HandleEvent(const SDL_Event& event)
             SDL_WM_SetCaption(" Brelix ", "vOzur");
         break;
     case SDL_QUIT:
+        // A closed window, or SIGTERM, means the whole game, as it does in the menu.
         _quit = 1;
+        _quitGame = 1;
         if (!_running)
             SDL_ShowCursor(0);
+        break;
+    case SDL_ACTIVEEVENT:
+        // A player who switched away finds the level waiting, with the pointer free.
+        if ((event.active.state & SDL_APPINPUTFOCUS) && !event.active.gain && _running && !_introRunning &&
+            !_landing && !_gameOver && !_levelComplete) {
+            Pause();
+            std::printf("Paused: the window lost the focus\n");
+        }
         break;
     case SDL_VIDEORESIZE:
         Resize(event.resize.w, event.resize.h);
@@ -511,6 +525,18 @@ void GameLevel::Resize(int width, int height)
     _terrainListStale = 1;
     _skyListStale = 1;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GameLevel::ApplyDisplayState()
+{
+    ApplyFogState();
+    _terrainListStale = 1;
+    _skyListStale = 1;
+    if (_running) {
+        SDL_WM_GrabInput(SDL_GRAB_ON);
+        // The new window's first pointer position is no turn of the player's head.
+        DiscardMouseMotion();
+    }
 }
 
 void GameLevel::Pause()

@@ -86,6 +86,7 @@ public:
     // Play state
     float _bumpTimer;
     int _quit;
+    int _quitGame;  // the window was closed: the game ends with the level
     int _completed;
     int _gameOver;
     int _levelComplete;
@@ -135,6 +136,9 @@ public:
     void MainLoop();
     void HandleEvent(const SDL_Event& event);
     void HandleKeyPressEvent(SDL_keysym* key);
+    // After the driver changed the video mode during play: what the level keeps in the
+    // GL state and its input grab, back as they were.
+    void ApplyDisplayState();
     void UpdateIntroFlyBy();
     void Render();
     void CalculateFPS();

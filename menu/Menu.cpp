@@ -9,6 +9,7 @@
 #include "core/EventSource.h"
 #include "core/GlobalTime.h"
 #include "core/Screen.h"
+#include "core/WindowCommand.h"
 #include "fileio/FileParser.h"
 #include "fileio/KeyPreferences.h"
 #include "media/CFont.h"
@@ -256,6 +257,22 @@ void Menu::SetChooseItemValueList(int id, const char* list)
     }
 }
 
+void Menu::SetChooseItemValue(int id, int value)
+{
+    int index = FindActionDataWithID(id);
+    if (index == -1)
+        return;
+    const ActionData& where = _actions[index];
+    if (where.menuIndex < 0 || where.menuIndex >= (int)_screens.size())
+        return;
+    MenuScreen* screen = _screens[where.menuIndex];
+    if (where.itemIndex < 0 || where.itemIndex >= screen->_itemCount)
+        return;
+    MenuItemChoose* choose = dynamic_cast<MenuItemChoose*>(screen->_items[where.itemIndex]);
+    if (choose)
+        choose->_value = value;
+}
+
 void Menu::UseOwnKeyRepeat()
 {
     // Holding an arrow key steps through the items, slowly enough to stop on one.
@@ -313,6 +330,9 @@ void Menu::Update()
         return;
     }
 
+    // The window's keys work from the splash on and leave the intro as it is.
+    if (event.type == SDL_KEYDOWN && WindowCommand::Take(event.key.keysym))
+        return;
     if ((_splashPhase || _flyInPhase) && event.type == SDL_KEYDOWN) {
         _splashPhase = 0;
         _flyInPhase = 0;

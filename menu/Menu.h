@@ -68,6 +68,8 @@ public:
     int ReadKind();
     int FindActionDataWithID(int id);
     void SetChooseItemValueList(int id, const char* list);
+    // Shows value on the chooser with that id (a choice made elsewhere than in the menu).
+    void SetChooseItemValue(int id, int value);
     void RebuildLists();
     // Back from play: the menu's key repeat again, and the item that started play highlighted.
     void TakeOver();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Game.h"
 #include "core/QuitRequest.h"
 #include "shell/DemoSession.h"
 
@@ -182,6 +183,16 @@ void AppShell::ExportScreenMax()
     setenv("BRELIX_SCREEN_MAX", value.c_str(), 1);
 }
 
+int AppShell::DisplayChoice(const CommandLine& commandLine, std::string& err)
+{
+    bool window = commandLine.Has("--window"), fullScreen = commandLine.Has("--fullscreen");
+    if (window && fullScreen) {
+        err = "brelix: --window and --fullscreen exclude each other\n" + CommandLine::UsageLine() + "\n";
+        return -2;
+    }
+    return window ? 0 : fullScreen ? 1 : -1;
+}
+
 int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
 {
     TakeArguments(argc, argv);
@@ -193,6 +204,11 @@ int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
     }
     std::string err;
     if (DemoSession::CheckOptions(_gCommandLine, err) >= 0) {
+        std::fputs(err.c_str(), stderr);
+        return 2;
+    }
+    Game::_displayOverride = DisplayChoice(_gCommandLine, err);
+    if (Game::_displayOverride == -2) {
         std::fputs(err.c_str(), stderr);
         return 2;
     }

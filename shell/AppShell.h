@@ -41,6 +41,8 @@ public:
     // The BRELIX_SCREEN_MAX value for a desktop of width x height: room for a title bar
     // is left; "0,0" (no clamp) when the size is unknown.
     static std::string ScreenMaxValue(int width, int height);
+    // --window 0, --fullscreen 1, neither -1; both: -2 with the reason in err.
+    static int DisplayChoice(const CommandLine& commandLine, std::string& err);
     // Sets BRELIX_SCREEN_MAX from the desktop size unless the user has set it.
     static void ExportScreenMax();
 };

@@ -7,6 +7,8 @@
 const CommandLine::Option CommandLine::_gOptions[] = {
     {"--help", NULL, "show this help and exit"},
     {"--version", NULL, "show the version and exit"},
+    {"--window", NULL, "play in a window this time (the stored display choice stays)"},
+    {"--fullscreen", NULL, "play full screen this time (the stored display choice stays)"},
     {"--data", "DIR", "play the data set in DIR (a folder named data, or one holding it)"},
     {"--record", "FILE", "record the game, every frame's input and ticks, into FILE"},
     {"--replay", "FILE", "play a recording back in a window"},
@@ -105,6 +107,8 @@ std::string CommandLine::HelpText()
             left += std::string(" ") + _gOptions[i]._argument;
         text += "  " + left + std::string(width - left.size() + 2, ' ') + _gOptions[i]._help + "\n";
     }
+    text += "\nKeys everywhere: Alt+Enter or F11 switch between window and full screen, F12 saves a\n"
+            "screenshot into $XDG_PICTURES_DIR/Brelix (~/Pictures/Brelix).\n";
     text += "\nPreferences and the best score are kept in $XDG_CONFIG_HOME/brelix/Brelix3.pref\n(~/.config/brelix/ when XDG_CONFIG_HOME is unset).\n";
     return text;
 }

@@ -20,11 +20,14 @@ run_plain() {
   plain_status=$?
 }
 
-usage='^usage: brelix \[--help\] \[--version\] \[--data DIR\] \[--record FILE\] \[--replay FILE\] \[--timedemo FILE\] \[--digest OUT\] \[--digest-at N\]'
+usage='^usage: brelix \[--help\] \[--version\] \[--window\] \[--fullscreen\] \[--data DIR\] \[--record FILE\] \[--replay FILE\] \[--timedemo FILE\] \[--digest OUT\] \[--digest-at N\]'
 run_plain help --help
 [ "$plain_status" -eq 0 ] || fail "--help: status $plain_status"
 grep -qE "$usage" "$work/help.out" || fail "--help: no usage line"
 grep -qE '^  --data DIR +' "$work/help.out" || fail "--help: --data not explained"
+for word in --window --fullscreen Alt+Enter F11 F12; do
+  grep -qF -- "$word" "$work/help.out" || fail "--help: $word not told"
+done
 [ -s "$work/help.err" ] && fail "--help: wrote to standard error: $(cat "$work/help.err")"
 
 run_plain version --version
@@ -40,7 +43,9 @@ while IFS='|' read -r args reason; do
   sed -n 2p "$work/bad.err" | grep -qE "$usage\$" || fail "$args: no usage line"
   [ -s "$work/bad.out" ] && fail "$args: wrote to standard output"
 done <<'TABLE'
---fullscreen|brelix: unknown option '--fullscreen'
+--frobnicate|brelix: unknown option '--frobnicate'
+--window --fullscreen|brelix: --window and --fullscreen exclude each other
+--window=yes|brelix: --window takes no argument
 level1.txt|brelix: unexpected argument 'level1.txt'
 --data|brelix: --data needs DIR
 --version=2|brelix: --version takes no argument

@@ -72,11 +72,15 @@ for _ in $(seq 1 40); do
   sleep 0.25
 done
 [ "$drawn" -eq 1 ] || fail "level 1 not drawn (black share $black)"
-# The first quit request ends the level, the second the game from its menu.
-kill -TERM "$game_pid"
-wait_for "^Loading level data/level1.txt$" 2 20 || fail "the quit request did not end the level"
+# The installed icon is found from the installed data set.
+case $(xprop -id "$game_window" _NET_WM_ICON 2>/dev/null | head -n 1) in
+*"Icon (48 x 48)"*) ;;
+*) fail "the installed game's window shows no icon" ;;
+esac
+# A quit request in a level ends the game at once, not only the level.
 kill -TERM "$game_pid"
 wait_exit 15 || fail "exit status $game_status"
+[ "$(count_lines '^Loading level data/level1.txt$')" -eq 1 ] || fail "the quit request went back to the menu first"
 show_output installed
 
 [ -f "$prefs" ] || fail "no preferences in $prefs"

@@ -3,7 +3,7 @@
 # off with the keyboard is written to the preferences at once and said by the game; the
 # level played next draws no sky box (the clear black shows where the sky would be); after
 # quitting the file still holds it, and a second run reads it back. A new difficulty
-# rebuilds the preloaded level 1; closing the window ends a level, then the game.
+# rebuilds the preloaded level 1; closing the window in a level ends the game.
 set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
@@ -61,11 +61,10 @@ wait_picture "$work/nosky2.png" without_sky
 black=$(black_share "$work/nosky2.png")
 echo "second run, level 1 paused: black share $black"
 awk -v b="$black" 'BEGIN { exit !(b > 0.01) }' || fail "second run: a sky is drawn (black share $black)"
-# Closing the window ends the level, the next menu frame nothing more; a second close
-# quits.
-kill -TERM "$game_pid"
-wait_for "^Level data/level1.txt ready$" 3 30 || fail "second run: closing did not end the level"
+# Closing the window in a level quits the game, without the menu in between.
+ready=$(count_lines '^Level data/level1.txt ready$')
 kill -TERM "$game_pid"
 wait_exit 20 || fail "second run: not ended by closing (status $game_status)"
+[ "$(count_lines '^Level data/level1.txt ready$')" -eq "$ready" ] || fail "second run: closing went back to the menu"
 show_output second
 exit $failed

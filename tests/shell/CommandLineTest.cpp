@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GameVersion.h"
+#include "shell/AppShell.h"
 #include "shell/CommandLine.h"
 #include "support/CommandWords.h"
 
@@ -77,4 +78,45 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheGame)
 
     ASSERT_EQ(0, ParseWords(line, {"--version"}));
     EXPECT_EQ(std::string("brelix ") + kGameVersion + "\n", line._out);
+}
+
+TEST(CommandLine, WindowOrFullScreenForOneRun)
+{
+    struct DisplayCase {
+        std::vector<std::string> words;
+        int choice;  // AppShell::DisplayChoice: -1 as stored, 0 window, 1 full screen, -2 refused
+        int status;
+    };
+    const DisplayCase cases[] = {
+        {{}, -1, -1},
+        {{"--window"}, 0, -1},
+        {{"--fullscreen"}, 1, -1},
+        {{"--window", "--window"}, 0, -1},
+        {{"--fullscreen", "--data", "x"}, 1, -1},
+        {{"--window", "--fullscreen"}, -2, -1},
+        {{"--window=1"}, -1, 2},
+        {{"--fullscreen", "yes"}, -1, 2},
+    };
+    for (const DisplayCase& c : cases) {
+        std::string shown;
+        for (const std::string& w : c.words)
+            shown += "[" + w + "]";
+        SCOPED_TRACE(shown);
+        CommandLine line;
+        ASSERT_EQ(c.status, ParseWords(line, c.words));
+        if (c.status != -1)
+            continue;
+        std::string err;
+        EXPECT_EQ(c.choice, AppShell::DisplayChoice(line, err));
+        EXPECT_EQ(c.choice == -2 ? "brelix: --window and --fullscreen exclude each other\n" + CommandLine::UsageLine() + "\n"
+                                 : std::string(),
+                  err);
+    }
+}
+
+TEST(CommandLine, HelpNamesTheWindowKeys)
+{
+    std::string help = CommandLine::HelpText();
+    for (const char* key : {"Alt+Enter", "F11", "F12", "$XDG_PICTURES_DIR/Brelix"})
+        EXPECT_NE(std::string::npos, help.find(key)) << key;
 }
