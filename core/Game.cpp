@@ -7,6 +7,7 @@
 
 #include "core/Screen.h"
 #include "fileio/KeyPreferences.h"
+#include "fileio/MouseSensitivity.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/Shield.h"
@@ -23,7 +24,7 @@ static const char* const kMenuFile = "data/menu.txt";
 
 Game* Game::_current = NULL;
 
-Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _newPlayer(0)
+Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _mouseSensitivity(-1), _newPlayer(0)
 {
     _current = this;
     GameOptions none = {};
@@ -69,6 +70,7 @@ void Game::LoadPreferences()
     _options.soundFX = _prefs->GetValueForKey("soundfx");
     _options.invertAxis = _prefs->GetValueForKey("invertaxis") != 0 ? 1 : 0;
     _options.difficulty = _prefs->GetValueForKey("difficulty");
+    _mouseSensitivity = _prefs->GetValueForKey(MouseSensitivity::kPrefKey);
     // A game always starts at score 0, and the file keeps 0 for it.
     _prefs->SetValueForKey("currentscore", 0);
     _options.currentScore = _prefs->GetValueForKey("currentscore");
@@ -178,6 +180,8 @@ void Game::PlayLevels()
             _newPlayer = 0;
         }
         std::printf("Playing %s\n", kLevelFiles[n]);
+        _level->_bindings = &_menu._bindings;
+        _level->_mouseSensitivity = MouseSensitivity::Factor(_mouseSensitivity);
         _level->UpdateOptionsFromMenu();
         _level->MainLoop();
         bool completed = _level->_completed != 0;
@@ -228,6 +232,13 @@ void Game::ProcessMenuAction()
         break;
     case kActionInvertAxis:
         _options.invertAxis = value != 0 ? 1 : 0;
+        break;
+    case kActionMouseSensitivity:
+        _mouseSensitivity = value;
+        std::printf("mouse sensitivity changed - now:%i (factor %g)\n", value, MouseSensitivity::Factor(value));
+        break;
+    case kActionDefaultKeys:
+        _menu.RestoreDefaultKeys();
         break;
     case kActionResolution:
         _pendingOptions.resolution = value;
