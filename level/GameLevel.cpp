@@ -570,10 +570,15 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
         return;
     }
     if (bound.Is(KeyBindings::kPause, key->sym)) {
-        if (_running)
+        if (_running) {
+            // Where the player stood and looked, for whoever tests the keys and the mouse.
+            CVector3 p = _camera->_position;
+            CVector3 d = _camera->_view - p;
             Pause();
-        else
+            std::printf("Paused at %.1f %.1f heading %.1f\n", p.x, p.z, std::atan2(d.x, d.z) * 57.2957763671875f);
+        } else {
             Resume();
+        }
         return;
     }
     // The overview turns; in play the same arrows strafe through the key state.
