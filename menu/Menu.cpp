@@ -196,8 +196,6 @@ bool Menu::ReadScreens()
                 _parser->ReadStringProperty("key", key);
                 int action = KeyBindings::FindAction(key);
                 if (action < 0) {
-                    _parser->Complain("key = \"key_forward\", \"key_back\" ... (an action of the level)",
-                                      "no action of that name");
                     fprintf(stderr, "Error en el archivo %s: '%s' no es una accion con tecla!\n", _fileName, key);
                     return false;
                 }
