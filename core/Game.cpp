@@ -9,6 +9,7 @@
 #include "core/ScreenShot.h"
 #include "core/WindowCommand.h"
 #include "fileio/KeyPreferences.h"
+#include "fileio/MouseSensitivity.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/Shield.h"
@@ -27,7 +28,8 @@ Game* Game::_current = NULL;
 int Game::_displayOverride = -1;
 
 Game::Game()
-    : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _newPlayer(0), _levelPlaying(0), _quitRequested(0)
+    : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _mouseSensitivity(-1), _newPlayer(0),
+      _levelPlaying(0), _quitRequested(0)
 {
     _current = this;
     GameOptions none = {};
@@ -74,6 +76,7 @@ void Game::LoadPreferences()
     _options.soundFX = _prefs->GetValueForKey("soundfx");
     _options.invertAxis = _prefs->GetValueForKey("invertaxis") != 0 ? 1 : 0;
     _options.difficulty = _prefs->GetValueForKey("difficulty");
+    _mouseSensitivity = _prefs->GetValueForKey(MouseSensitivity::kPrefKey);
     // A game always starts at score 0, and the file keeps 0 for it.
     _prefs->SetValueForKey("currentscore", 0);
     _options.currentScore = _prefs->GetValueForKey("currentscore");
@@ -193,6 +196,8 @@ void Game::PlayLevels()
             _newPlayer = 0;
         }
         std::printf("Playing %s\n", kLevelFiles[n]);
+        _level->_bindings = &_menu._bindings;
+        _level->_mouseSensitivity = MouseSensitivity::Factor(_mouseSensitivity);
         _level->UpdateOptionsFromMenu();
         _levelPlaying = 1;
         _level->MainLoop();
@@ -247,6 +252,13 @@ void Game::ProcessMenuAction()
         break;
     case kActionInvertAxis:
         _options.invertAxis = value != 0 ? 1 : 0;
+        break;
+    case kActionMouseSensitivity:
+        _mouseSensitivity = value;
+        std::printf("mouse sensitivity changed - now:%i (factor %g)\n", value, MouseSensitivity::Factor(value));
+        break;
+    case kActionDefaultKeys:
+        _menu.RestoreDefaultKeys();
         break;
     case kActionResolution:
         _pendingOptions.resolution = value;

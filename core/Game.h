@@ -26,6 +26,8 @@ public:
         kActionSoundFX = 402,
         kActionDifficulty = 501,
         kActionInvertAxis = 502,
+        kActionMouseSensitivity = 620,
+        kActionDefaultKeys = 630,
         kActionResolution = 801,
         kActionDisplay = 802,
         kActionApplyVideo = 803,
@@ -46,6 +48,7 @@ public:
     GameOptions _options;
     GameOptions _pendingOptions;
     int _reloadLevel;
+    int _mouseSensitivity;  // the chooser's step; outside it the default
     int _newPlayer;  // the preferences file did not exist when the game started; cleared by the first game
     int _levelPlaying;  // a level's loop runs (the window's keys reach the driver from inside it)
     int _quitRequested;  // the window was closed during a level: no menu afterwards

@@ -18,6 +18,8 @@ public:
     static const int kGameKeyCount;
 
     static bool IsGameKey(const char* key);
+    // The value a chooser shows when its key is not stored, for the keys that have one.
+    static bool DefaultFor(const char* key, int& value);
 
     // The range of a key, or null for a key without one.
     static const Range* Find(const char* key);

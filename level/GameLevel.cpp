@@ -18,6 +18,7 @@
 #include "core/SwapInterval.h"
 #include "core/WindowCommand.h"
 #include "fileio/FileParser.h"
+#include "fileio/KeyBindings.h"
 #include "level/EnemyAI.h"
 #include "level/LevelFile.h"
 #include "level/PowerUpItem.h"
@@ -88,7 +89,7 @@ void FullScreenVeil()
 }  // namespace
 
 GameLevel::GameLevel()
-    : _parser(nullptr), _options(nullptr), _screen(nullptr), _camera(nullptr), _terrain(nullptr),
+    : _parser(nullptr), _options(nullptr), _bindings(nullptr), _mouseSensitivity(1.0f), _screen(nullptr), _camera(nullptr), _terrain(nullptr),
       _skyBox(nullptr), _music(nullptr), _font(nullptr), _time(nullptr), _realTime(nullptr), _fps(0),
       _numModels(0), _numWeaponModels(0), _numEnemies(0), _weapon(nullptr), _mainShield(nullptr),
       _shieldModel(nullptr), _generatorModel(nullptr), _shipModel(nullptr), _shieldsDestroyedAtStart(0),
@@ -430,6 +431,7 @@ void GameLevel::UpdateOptionsFromMenu()
         glDisable(GL_FOG);
     }
     _camera->_invertMouse = _options->invertAxis == 0 ? 1 : -1;
+    _camera->_mouseSensitivity = _mouseSensitivity;
     if (_music)
         _music->SetVolume(Music::VolumeForChoice(_options->music));
     _showSky = _options->sky ^ 1;
@@ -573,6 +575,49 @@ void GameLevel::Resume()
 
 void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
 {
+    const KeyBindings& bound = _bindings ? *_bindings : KeyBindings::Defaults();
+    if (bound.Is(KeyBindings::kMusic, key->sym)) {
+        if (_music) {
+            if (_music->isPaused())
+                _music->Resume();
+            else if (_music->isPlaying())
+                _music->Pause();
+            else
+                _music->Play();
+        }
+        return;
+    }
+    if (bound.Is(KeyBindings::kFog, key->sym)) {
+        _showFog = !_showFog;
+        if (_showFog)
+            glEnable(GL_FOG);
+        else
+            glDisable(GL_FOG);
+        return;
+    }
+    if (bound.Is(KeyBindings::kPause, key->sym)) {
+        if (_running) {
+            // Where the player stood and looked, for whoever tests the keys and the mouse.
+            CVector3 p = _camera->_position;
+            CVector3 d = _camera->_view - p;
+            Pause();
+            std::printf("Paused at %.1f %.1f heading %.1f\n", p.x, p.z, std::atan2(d.x, d.z) * 57.2957763671875f);
+        } else {
+            Resume();
+        }
+        return;
+    }
+    // The overview turns; in play the same arrows strafe through the key state.
+    if (bound.Is(KeyBindings::kTurnRight, key->sym)) {
+        if (!_playerControl)
+            _orbitYawSpeed -= 0.05f;
+        return;
+    }
+    if (bound.Is(KeyBindings::kTurnLeft, key->sym)) {
+        if (!_playerControl)
+            _orbitYawSpeed += 0.05f;
+        return;
+    }
     switch (key->sym) {
     case SDLK_ESCAPE:
         if (!_introRunning && !_landing) {
@@ -606,29 +651,6 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
     case SDLK_RIGHTBRACKET:
         _time->SetTimeScale(_time->GetTimeScale() * 2.0f);
         break;
-    case SDLK_m:
-        if (_music) {
-            if (_music->isPaused())
-                _music->Resume();
-            else if (_music->isPlaying())
-                _music->Pause();
-            else
-                _music->Play();
-        }
-        break;
-    case SDLK_n:
-        _showFog = !_showFog;
-        if (_showFog)
-            glEnable(GL_FOG);
-        else
-            glDisable(GL_FOG);
-        break;
-    case SDLK_p:
-        if (_running)
-            Pause();
-        else
-            Resume();
-        break;
     case SDLK_UP:
         if (!_playerControl)
             _orbitDistance += 8.0f;
@@ -636,14 +658,6 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
     case SDLK_DOWN:
         if (!_playerControl)
             _orbitDistance -= 8.0f;
-        break;
-    case SDLK_RIGHT:
-        if (!_playerControl)
-            _orbitYawSpeed -= 0.05f;
-        break;
-    case SDLK_LEFT:
-        if (!_playerControl)
-            _orbitYawSpeed += 0.05f;
         break;
     case SDLK_F1:
         _showParticles = !_showParticles;
@@ -883,6 +897,7 @@ void GameLevel::RenderSkyBehind(const SkyPlacement& sky)
 
 void GameLevel::UpdatePlayerControl()
 {
+    const KeyBindings& bound = _bindings ? *_bindings : KeyBindings::Defaults();
     float d = _time->_delta;
     CVector3 old = _camera->_position;
     // The descent leads the view; motion made before the player has landed (the warp's
@@ -893,16 +908,16 @@ void GameLevel::UpdatePlayerControl()
         _camera->SetViewByMouse();
 
     if (!_gameOver && !_levelComplete) {
-        if (_keys[SDLK_LEFT] || _keys[SDLK_a])
+        if (bound.Held(KeyBindings::kStrafeLeft, _keys))
             _camera->Strafe(-0.2f);
-        if (_keys[SDLK_RIGHT] || _keys[SDLK_d])
+        if (bound.Held(KeyBindings::kStrafeRight, _keys))
             _camera->Strafe(0.2f);
-        if (_keys[SDLK_UP] || _keys[SDLK_w])
+        if (bound.Held(KeyBindings::kForward, _keys))
             _camera->Move(0.2f);
-        if (_keys[SDLK_DOWN] || _keys[SDLK_s])
+        if (bound.Held(KeyBindings::kBack, _keys))
             _camera->Move(-0.1f);
     }
-    _flying = _keys[SDLK_SPACE] != 0;
+    _flying = bound.Held(KeyBindings::kFly, _keys);
 
     CVector3 p = _camera->_position;
     if (!_flying) {
@@ -963,7 +978,7 @@ void GameLevel::UpdatePlayerControl()
     }
 
     if (!_gameOver && !_levelComplete) {
-        bool fire = _keys[SDLK_LCTRL] || _keys[SDLK_RCTRL] || InputState::_getMouseState(nullptr, nullptr) != 0;
+        bool fire = bound.Held(KeyBindings::kFire, _keys) || InputState::_getMouseState(nullptr, nullptr) != 0;
         if (fire) {
             CVector3 e = _camera->_position;
             CVector3 v = _camera->_view;

@@ -16,6 +16,7 @@
 class Screen;
 class FileParser;
 class Camera;
+class KeyBindings;
 class Terrain;
 class SkyBox;
 class Music;
@@ -46,6 +47,8 @@ public:
     char _levelFile[64];
     FileParser* _parser;
     GameOptions* _options;
+    const KeyBindings* _bindings;  // the player's keys; null for the default ones
+    float _mouseSensitivity;       // given to the camera with the options
     Screen* _screen;
     Camera* _camera;
     Terrain* _terrain;

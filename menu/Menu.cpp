@@ -8,16 +8,20 @@
 #include "core/BufferSwap.h"
 #include "core/EventSource.h"
 #include "core/GlobalTime.h"
+#include "core/HeldKeys.h"
+#include "core/InputState.h"
 #include "core/Screen.h"
 #include "core/WindowCommand.h"
 #include "fileio/FileParser.h"
 #include "fileio/KeyPreferences.h"
+#include "fileio/PreferenceRanges.h"
 #include "media/CFont.h"
 #include "media/GraphicMouse.h"
 #include "media/Texture.h"
 #include "menu/MenuItemAction.h"
 #include "menu/MenuItemBack.h"
 #include "menu/MenuItemChoose.h"
+#include "menu/MenuItemKey.h"
 #include "menu/MenuItemSubmenu.h"
 #include "menu/MenuScreen.h"
 #include "models/JIGModel.h"
@@ -66,6 +70,7 @@ bool Menu::Load(const char* menuFile, const char* fontFile, KeyPreferences* pref
     _splashPhase = 1;
     _flyInPhase = 0;
 
+    _bindings.Load(prefs);
     if (!ReadMenuFile(menuFile))
         return false;
 
@@ -173,6 +178,8 @@ bool Menu::ReadScreens()
                 _parser->ReadStringProperty("key", key);
                 _parser->ReadListProperty("options", options);
                 int value = _prefs ? _prefs->GetValueForKey(key) : -1;
+                if (!_prefs || _prefs->GetIndexForKey(key) < 0)
+                    PreferenceRanges::DefaultFor(key, value);
                 MenuItemChoose* choose = new MenuItemChoose();
                 if (!choose->Init(id, label, 400, y, _font, options, key, value)) {
                     fprintf(stderr,
@@ -183,6 +190,19 @@ bool Menu::ReadScreens()
                     return false;
                 }
                 item = choose;
+                break;
+            }
+            case kKindKey: {
+                char key[256] = "";
+                _parser->ReadStringProperty("key", key);
+                int action = KeyBindings::FindAction(key);
+                if (action < 0) {
+                    fprintf(stderr, "Error en el archivo %s: '%s' no es una accion con tecla!\n", _fileName, key);
+                    return false;
+                }
+                MenuItemKey* keyItem = new MenuItemKey();
+                keyItem->Init(id, label, 400, y, _font, &_bindings, action);
+                item = keyItem;
                 break;
             }
             default:
@@ -216,7 +236,9 @@ int Menu::ReadKind()
         return kKindBack;
     if (strstr(buffer, "CHOOSE"))
         return kKindChoose;
-    _parser->Complain("kind = \"ACTION\", \"SUBMENU\", \"BACK\" or \"CHOOSE\"", "a kind the menu does not know");
+    if (strstr(buffer, "KEY"))
+        return kKindKey;
+    _parser->Complain("kind = \"ACTION\", \"SUBMENU\", \"BACK\", \"CHOOSE\" or \"KEY\"", "a kind the menu does not know");
     fprintf(stderr, "Error en el archivo %s: kind = '%s' es un tipo de menu desconocido!\n", _fileName, buffer);
     return kKindUnknown;
 }
@@ -333,6 +355,11 @@ void Menu::Update()
     // The window's keys work from the splash on and leave the intro as it is.
     if (event.type == SDL_KEYDOWN && WindowCommand::Take(event.key.keysym))
         return;
+
+    MenuItemKey* waiting = dynamic_cast<MenuItemKey*>(screen->SelectedItem());
+    if (waiting && waiting->_waiting && TakeWaitingEvent(waiting, event))
+        return;
+
     if ((_splashPhase || _flyInPhase) && event.type == SDL_KEYDOWN) {
         _splashPhase = 0;
         _flyInPhase = 0;
@@ -372,6 +399,10 @@ void Menu::Update()
         // A chooser's new value is stored at once.
         if (item->_key[0] != '\0' && _prefs)
             _prefs->SetValueAndSave(item->_key, item->_value);
+        // The key that started the wait, still held, would repeat into the binding.
+        MenuItemKey* keyItem = dynamic_cast<MenuItemKey*>(item);
+        if (keyItem && keyItem->_waiting)
+            HeldKeys::NewState(InputState::_getKeyState(nullptr));
     } else if (item->_link < 0) {
         // The first screen has nowhere to go back to.
         if (_screenStack.size() > 1)
@@ -390,6 +421,56 @@ void Menu::Update()
         _actionID = reported->_id;
         _actionValue = reported->_value;
     }
+}
+
+bool Menu::TakeWaitingEvent(MenuItemKey* waiting, const SDL_Event& event)
+{
+    const char* prefKey = KeyBindings::kActions[waiting->_action].prefKey;
+    if (event.type == SDL_MOUSEMOTION)
+        return true;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        waiting->Cancel();
+        printf("%s unchanged\n", prefKey);
+    } else if (event.type == SDL_KEYDOWN) {
+        int key = event.key.keysym.sym;
+        if (waiting->TakeKey(key)) {
+            StoreBindings();
+            printf("%s bound to %s\n", prefKey, KeyBindings::KeyName(key));
+        } else if (key == SDLK_ESCAPE) {
+            printf("%s unchanged\n", prefKey);
+        } else {
+            printf("%s unchanged: %s cannot be bound to it\n", prefKey, KeyBindings::KeyName(key));
+        }
+        // Its repeats must not start the wait again.
+        HeldKeys::NewState(InputState::_getKeyState(nullptr));
+    } else {
+        return false;
+    }
+    _actionID = waiting->_id;
+    _actionValue = waiting->_value;
+    return true;
+}
+
+void Menu::StoreBindings()
+{
+    for (MenuScreen* screen : _screens) {
+        for (MenuItem* item : screen->_items) {
+            MenuItemKey* keyItem = dynamic_cast<MenuItemKey*>(item);
+            if (keyItem)
+                keyItem->_value = _bindings._keys[keyItem->_action];
+        }
+    }
+    if (!_prefs)
+        return;
+    _bindings.Store(_prefs);
+    _prefs->Save();
+}
+
+void Menu::RestoreDefaultKeys()
+{
+    _bindings.SetDefaults();
+    StoreBindings();
+    printf("keys restored to the defaults\n");
 }
 
 void Menu::RenderScene()

@@ -2,12 +2,15 @@
 #include <vector>
 #include <SDL.h>
 
+#include "fileio/KeyBindings.h"
+
 class CFont;
 class FileParser;
 class GlobalTime;
 class GraphicMouse;
 class JIGModel;
 class KeyPreferences;
+class MenuItemKey;
 class MenuScreen;
 class Screen;
 class SkyBox;
@@ -25,7 +28,7 @@ public:
     };
 
     // Item kinds as the kind line names them.
-    enum { kKindUnknown = 0, kKindAction = 1, kKindSubmenu = 2, kKindBack = 3, kKindChoose = 4 };
+    enum { kKindUnknown = 0, kKindAction = 1, kKindSubmenu = 2, kKindBack = 3, kKindChoose = 4, kKindKey = 5 };
     // Ids the menu produces itself.
     enum { kActionQuit = 199, kActionResize = 9999 };
     // Key repeat while the menu is shown: delay and interval in ms.
@@ -57,6 +60,8 @@ public:
     float _animTime;
     int _splashPhase;
     int _flyInPhase;
+    // The keys the KEY items show and change, read from the preferences by Load.
+    KeyBindings _bindings;
 
     Menu();
     ~Menu();
@@ -76,10 +81,15 @@ public:
     void UseOwnKeyRepeat();
 
     void Update();
+    // The keys as they are now into the preferences, saved.
+    void StoreBindings();
+    void RestoreDefaultKeys();
     void Render();
     // The 3D scene behind the items (sky, splash or title), without items, pointer or swap.
     void RenderScene();
 
 private:
     bool ReadScreens();
+    // The event that ends a KEY item's wait; false for one the menu handles as usual.
+    bool TakeWaitingEvent(MenuItemKey* waiting, const SDL_Event& event);
 };

@@ -18,6 +18,7 @@ Camera::Camera(GlobalTime* time)
       _screenWidth(800),
       _screenHeight(600),
       _invertMouse(1),
+      _mouseSensitivity(1.0f),
       _pitch(kPitchLimit),
       _numWayPoints(0),
       _wayPointSegmentTime(500.0f),
@@ -131,8 +132,8 @@ void Camera::SetViewByMouse()
     if (hh < 1)
         hh = 1;
     // In float: INT_MIN times -1 does not fit an int.
-    float a = -((float)my * (float)_invertMouse) / (float)hh;
-    float b = -(float)mx / (float)hw;
+    float a = -((float)my * (float)_invertMouse) / (float)hh * _mouseSensitivity;
+    float b = -(float)mx / (float)hw * _mouseSensitivity;
 
     CVector3 r = CVector3::Cross(_view - _position, _up);
     r.Normalize();

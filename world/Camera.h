@@ -17,6 +17,7 @@ public:
     Screen* _screen;
     int _screenWidth, _screenHeight;
     int _invertMouse;
+    float _mouseSensitivity;  // on both axes; at 1 half the window turns one radian
     float _pitch;
     std::vector<CVector3> _wayPointPositions;
     std::vector<CVector3> _wayPointViews;

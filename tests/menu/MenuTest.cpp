@@ -17,6 +17,7 @@
 #include "menu/MenuItemAction.h"
 #include "menu/MenuItemBack.h"
 #include "menu/MenuItemChoose.h"
+#include "menu/MenuItemKey.h"
 #include "menu/MenuItemSubmenu.h"
 #include "menu/MenuScreen.h"
 #include "support/ManualClock.h"
@@ -205,6 +206,59 @@ TEST_F(MenuFileTest, UnknownKindStopsTheLoadAndKeepsWhatWasBuilt)
     EXPECT_EQ(1, _menu._screens[0]->_itemCount);
     EXPECT_EQ(2u, _menu._actions.size());
     EXPECT_EQ(nullptr, _menu._parser);
+}
+
+TEST_F(MenuFileTest, KeyItemsShowTheirActionsKeyAndNameOnlyActionsTheLevelHas)
+{
+    std::string items = Item(601, "Adelante", "\tkind = \"KEY\"\n\tkey = \"key_forward\"\n") +
+                        Item(608, "Fuego", "\tkind = \"KEY\"\n\tkey = \"key_fire\"\n") +
+                        Item(609, "Pausa", "\tkind = \"KEY\"\n\tkey = \"key_pause\"\n") +
+                        Item(1, "Uno", "\tkind = \"ACTION\"\n");
+    ASSERT_TRUE(Read(Screen1(items)));
+    ASSERT_EQ(4, _menu._screens[0]->_itemCount);
+    struct Case {
+        int item;
+        int action;
+        const char* shown;
+    } cases[] = {{0, KeyBindings::kForward, "W / Up"}, {1, KeyBindings::kFire, "Left Ctrl / Right Ctrl"},
+                 {2, KeyBindings::kPause, "P"}};
+    for (const Case& c : cases) {
+        MenuItemKey* key = dynamic_cast<MenuItemKey*>(ItemAt(0, c.item));
+        ASSERT_NE(nullptr, key) << c.shown;
+        EXPECT_EQ(c.action, key->_action);
+        EXPECT_EQ(0, key->_link);
+        EXPECT_STREQ("", key->_key);  // the menu's chooser path stores nothing for it
+        char text[64];
+        key->KeyText(text, sizeof text);
+        EXPECT_STREQ(c.shown, text);
+    }
+    EXPECT_EQ(1, ItemAt(0, 3)->_id);  // the line after the key line is read as usual
+
+    Menu other;
+    std::ofstream(_path) << Screen1(Item(601, "Salto", "\tkind = \"KEY\"\n\tkey = \"key_jump\"\n"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(other.ReadMenuFile(_path.c_str()));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find(_path + ": 'key_jump' no es una accion con tecla")) << err;
+}
+
+TEST_F(MenuFileTest, AChooserAddedLaterShowsItsDefaultWhileItsKeyIsMissing)
+{
+    std::string items = Item(620, "Raton", "\tkind = \"CHOOSE\"\n\tkey = \"mousesensitivity\"\n\toptions = "
+                                           "{\"1\",\"2\",\"3\",\"4\",\"5\"}\n");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Read(Screen1(items)));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(2, ItemAt(0, 0)->_value);
+    EXPECT_EQ(-1, _prefs.GetIndexForKey("mousesensitivity"));  // nothing written until it is changed
+
+    Menu stored;
+    stored._prefs = &_prefs;
+    testing::internal::CaptureStdout();
+    _prefs.SetValueForKey("mousesensitivity", 4);
+    ASSERT_TRUE(stored.ReadMenuFile(_path.c_str()));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(4, stored._screens[0]->_items[0]->_value);
 }
 
 TEST_F(MenuFileTest, MissingFileIsReportedTwice)
@@ -605,6 +659,102 @@ TEST_F(MenuLoopTest, RowsFollowTheScreensTop)
                 highlighted = i;
         EXPECT_EQ(c.highlighted, highlighted) << c.y;
     }
+}
+
+// A screen of key items: forward, strafe left, Default keys (630), back.
+class MenuKeyTest : public MenuLoopTest {
+protected:
+    Menu _keysMenu;
+
+    void SetUp() override
+    {
+        MenuLoopTest::SetUp();
+        std::string items = Item(601, "Adelante", "\tkind = \"KEY\"\n\tkey = \"key_forward\"\n") +
+                            Item(603, "Izquierda", "\tkind = \"KEY\"\n\tkey = \"key_strafeleft\"\n") +
+                            Item(630, "Teclas", "\tkind = \"ACTION\"\n") +
+                            Item(399, "Volver", "\tkind = \"BACK\"\n");
+        std::ofstream(_path) << Screen1(Item(340, "Controles", "\tkind = \"SUBMENU\"\n\tsubmenu = menu2\n")) +
+                                    Screen1(items);
+        _keysMenu._prefs = &_prefs;
+        _keysMenu._time = _menu._time;
+        _keysMenu._screen = &_display;
+        ASSERT_TRUE(_keysMenu.ReadMenuFile(_path.c_str()));
+        _keysMenu._splashPhase = 0;
+        Press(SDLK_RETURN);  // into the key screen, forward selected
+        Press(SDLK_DOWN);
+        Press(SDLK_UP);
+    }
+
+    std::string Press(SDLKey sym)
+    {
+        gEvents.push_back(KeyDown(sym));
+        testing::internal::CaptureStdout();
+        _keysMenu.Update();
+        return testing::internal::GetCapturedStdout();
+    }
+    MenuItemKey* Selected()
+    {
+        MenuScreen* screen = _keysMenu._screens[_keysMenu._currentScreen];
+        return dynamic_cast<MenuItemKey*>(screen->_items[screen->_selected]);
+    }
+};
+
+TEST_F(MenuKeyTest, ThePressAfterActivationIsBoundStoredAndReported)
+{
+    ASSERT_NE(nullptr, Selected());
+    EXPECT_EQ("", Press(SDLK_RETURN));
+    EXPECT_EQ(1, Selected()->_waiting);
+    EXPECT_EQ(601, _keysMenu._actionID);
+    // Even a menu key is taken: Down binds rather than moves. Down is back's arrow, refused.
+    EXPECT_EQ("key_forward unchanged: Down cannot be bound to it\n", Press(SDLK_DOWN));
+    EXPECT_EQ(0, Selected()->_waiting);
+    EXPECT_EQ(SDLK_w, _keysMenu._bindings._keys[KeyBindings::kForward]);
+    EXPECT_EQ(0, Current()->_selected);
+
+    Press(SDLK_RETURN);
+    std::string out = Press(SDLK_i);
+    EXPECT_NE(std::string::npos, out.find("key_forward bound to I\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("new key:key_forward value:105\n")) << out;
+    EXPECT_EQ(105, _prefs.GetValueForKey("key_forward"));
+    EXPECT_EQ(SDLK_a, _prefs.GetValueForKey("key_strafeleft"));  // all keys are written
+    EXPECT_EQ(601, _keysMenu._actionID);
+    EXPECT_EQ(105, _keysMenu._actionValue);
+    EXPECT_EQ(0, Selected()->_waiting);
+    // The next Return activates again, it is not a key to bind.
+    Press(SDLK_RETURN);
+    EXPECT_EQ(1, Selected()->_waiting);
+}
+
+TEST_F(MenuKeyTest, EscapeAndAClickLeaveTheKeyAndASwapShowsOnBothItems)
+{
+    Press(SDLK_RETURN);
+    EXPECT_EQ("key_forward unchanged\n", Press(SDLK_ESCAPE));
+    EXPECT_EQ(1, _keysMenu._currentScreen);  // Escape did not also go back
+    EXPECT_EQ(-1, _prefs.GetIndexForKey("key_forward"));
+
+    Press(SDLK_RETURN);
+    SDL_Event click = OfType(SDL_MOUSEBUTTONDOWN);
+    click.button.x = 5;
+    click.button.y = 5;
+    gEvents.push_back(click);
+    testing::internal::CaptureStdout();
+    _keysMenu.Update();
+    EXPECT_EQ("key_forward unchanged\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0, Selected()->_waiting);
+
+    Press(SDLK_RETURN);
+    Press(SDLK_a);
+    MenuScreen* screen = _keysMenu._screens[1];
+    EXPECT_EQ(SDLK_a, screen->_items[0]->_value);
+    EXPECT_EQ(SDLK_w, screen->_items[1]->_value);
+    EXPECT_EQ(SDLK_w, _prefs.GetValueForKey("key_strafeleft"));
+
+    testing::internal::CaptureStdout();
+    _keysMenu.RestoreDefaultKeys();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(SDLK_w, screen->_items[0]->_value);
+    EXPECT_EQ(SDLK_w, _prefs.GetValueForKey("key_forward"));
+    EXPECT_EQ(SDLK_a, _prefs.GetValueForKey("key_strafeleft"));
 }
 
 TEST_F(MenuLoopTest, BackOnTheFirstScreenStaysThere)

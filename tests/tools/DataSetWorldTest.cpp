@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "fileio/FileParser.h"
+#include "fileio/KeyBindings.h"
 #include "fileio/KeyPreferences.h"
+#include "fileio/MouseSensitivity.h"
 #include "level/LevelFile.h"
 #include "media/CFont.h"
 #include "media/Texture.h"
@@ -881,7 +883,7 @@ TEST(Pictures, SplashTilesSeamlessly)
 struct MenuEntry {
     int _id;
     std::string _text;
-    int _kind; // 1 action, 2 submenu, 3 back, 4 choose
+    int _kind; // 1 action, 2 submenu, 3 back, 4 choose, 5 key
     int _submenu = 0;
     std::string _key;
     std::vector<std::string> _values;
@@ -910,10 +912,13 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
                       : k.find("SUBMENU") != std::string::npos ? 2
                       : k.find("BACK") != std::string::npos    ? 3
                       : k.find("CHOOSE") != std::string::npos  ? 4
+                      : k.find("KEY") != std::string::npos     ? 5
                                                                : 0;
             ASSERT_NE(0, e._kind) << "unknown kind " << k;
             if (e._kind == 2)
                 e._submenu = p.Object("submenu", "menu");
+            if (e._kind == 5)
+                e._key = p.String("key");
             if (e._kind == 4) {
                 e._key = p.String("key");
                 std::string list = p.List("options");
@@ -974,7 +979,7 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
     const Chooser choosers[] = {{302, "sky", 2},        {303, "terraindetail", 2}, {304, "fog", 2},
                                 {305, "fpsdisplay", 2}, {401, "music", 4},         {402, "soundfx", 4},
                                 {501, "difficulty", 0}, {502, "invertaxis", 2},    {801, "resolution", 0},
-                                {802, "display", 2}};
+                                {802, "display", 2},    {620, "mousesensitivity", 5}};
     for (const Chooser& c : choosers) {
         ASSERT_EQ(1u, byId.count(c._id)) << "no item " << c._id;
         const MenuEntry& e = *byId[c._id];
@@ -995,6 +1000,18 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
     EXPECT_EQ("Window", byId[802]->_values[0]);
     ASSERT_EQ(1u, byId.count(803));
     EXPECT_EQ(1, byId[803]->_kind);
+    // The middle sensitivity is today's factor, and the default.
+    EXPECT_EQ("Normal", byId[620]->_values[MouseSensitivity::kDefaultStep]);
+    ASSERT_EQ(1u, byId.count(630));
+    EXPECT_EQ(1, byId[630]->_kind);
+    // Every action of the level has one KEY item.
+    std::map<std::string, int> keyItems;
+    for (const auto& entry : byId)
+        if (entry.second->_kind == 5)
+            keyItems[entry.second->_key] += 1;
+    for (const KeyBindings::ActionInfo& action : KeyBindings::kActions)
+        EXPECT_EQ(1, keyItems[action.prefKey]) << action.prefKey;
+    EXPECT_EQ(static_cast<size_t>(KeyBindings::kActionCount), keyItems.size());
 
     // The video screen: all of 801, 802, 803 on one screen; the item that opens it has id
     // 301 (going back reports it) and its back item 899 (entering again reports it).
@@ -1057,7 +1074,7 @@ TEST(MenuFile, GameMenuReadsItAndTheVideoScreenReportsItsResetIds)
     KeyPreferences prefs;
     testing::internal::CaptureStdout();
     for (const char* key : {"resolution", "display", "sky", "terraindetail", "fog", "fpsdisplay", "music", "soundfx",
-                            "invertaxis", "difficulty"})
+                            "invertaxis", "difficulty", "mousesensitivity"})
         prefs.SetValueForKey(key, 0);
     MenuWalk walk;
     walk._menu._prefs = &prefs;

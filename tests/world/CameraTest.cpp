@@ -255,3 +255,31 @@ TEST_F(CameraTest, FollowingWithoutASegmentStaysPut)
     EXPECT_TRUE(_camera._wayPointPositions.empty());
     EXPECT_TRUE(_camera._wayPointViews.empty());
 }
+
+TEST_F(CameraTest, SensitivityScalesBothAxesAndThePitchLimitHolds)
+{
+    struct Case {
+        float sensitivity;
+        int mouseX, mouseY;
+        float yaw;    // expected turn about the vertical, radians (right is negative x)
+        float raise;  // expected change of elevation
+    } cases[] = {
+        {1.0f, 200, 0, 0.5f, 0.0f},
+        {2.0f, 200, 0, 1.0f, 0.0f},
+        {0.5f, 400, 0, 0.5f, 0.0f},
+        {2.0f, 0, -150, 0.0f, 1.0f},
+        {0.5f, 0, -300, 0.0f, 0.5f},
+        {2.0f, 0, -600, 0.0f, 1.4f},  // four radians asked, the limit gives 1.4
+    };
+    for (const Case& c : cases) {
+        Place(CVector3(0, 0, 0), CVector3(0, 0, 10));
+        _camera._pitch = 0.0f;
+        _camera._mouseSensitivity = c.sensitivity;
+        Mouse(c.mouseX, c.mouseY);
+        CVector3 d = Direction();
+        SCOPED_TRACE(c.sensitivity);
+        EXPECT_NEAR(c.yaw, std::atan2(-d.x, d.z), 1e-4f);
+        EXPECT_NEAR(c.raise, std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)), 1e-4f);
+        EXPECT_NEAR(-c.raise, _camera._pitch, 1e-5f);
+    }
+}

@@ -28,9 +28,9 @@ std::string Format(const char* format, ...)
 struct Item {
     int _id;
     const char* _text;
-    const char* _kind;    // ACTION, SUBMENU, BACK, CHOOSE
+    const char* _kind;    // ACTION, SUBMENU, BACK, CHOOSE, KEY
     int _submenu;         // SUBMENU: screen number counted from 1
-    const char* _key;     // CHOOSE: preference key
+    const char* _key;     // CHOOSE: preference key; KEY: the action's preference key
     const char* _options; // CHOOSE: the list, values in double quotes
 };
 
@@ -41,7 +41,7 @@ struct Screen {
 };
 
 // Screen numbers as the file orders them (the submenu references count from 1).
-enum { kMain = 1, kOptions, kGraphics, kSound, kGame, kVideo };
+enum { kMain = 1, kOptions, kGraphics, kSound, kGame, kVideo, kControls, kMoveKeys, kViewKeys };
 
 // Every screen's first item sits below the window's centre, where the pointer is put when a
 // level ends: no item lies under the pointer until the player moves it. The rows of the
@@ -61,6 +61,7 @@ std::vector<Screen> MenuScreens()
           {330, "Game", "SUBMENU", kGame, nullptr, nullptr},
           // Leaving the video screen reports this item's id: the unapplied video choices are dropped.
           {301, "Video", "SUBMENU", kVideo, nullptr, nullptr},
+          {340, "Controls", "SUBMENU", kControls, nullptr, nullptr},
           {390, "Back", "BACK", 0, nullptr, nullptr}}},
         {"graphics", "Graphics",
          {{302, "Sky", "CHOOSE", 0, "sky", "\"On\",\"Off\""},
@@ -83,6 +84,29 @@ std::vector<Screen> MenuScreens()
           {802, "Display", "CHOOSE", 0, "display", "\"Window\",\"Full screen\""},
           {803, "Apply", "ACTION", 0, nullptr, nullptr},
           {899, "Back", "BACK", 0, nullptr, nullptr}}},
+        // The keys are bound on screens of their own: all of them would not fit below the centre.
+        {"controls", "Controls",
+         {{350, "Movement keys", "SUBMENU", kMoveKeys, nullptr, nullptr},
+          {360, "Other keys", "SUBMENU", kViewKeys, nullptr, nullptr},
+          {620, "Mouse sensitivity", "CHOOSE", 0, "mousesensitivity",
+           "\"Very low\",\"Low\",\"Normal\",\"High\",\"Very high\""},
+          {630, "Default keys", "ACTION", 0, nullptr, nullptr},
+          {394, "Back", "BACK", 0, nullptr, nullptr}}},
+        {"movement", "Movement keys",
+         {{601, "Forward", "KEY", 0, "key_forward", nullptr},
+          {602, "Backward", "KEY", 0, "key_back", nullptr},
+          {603, "Strafe left", "KEY", 0, "key_strafeleft", nullptr},
+          {604, "Strafe right", "KEY", 0, "key_straferight", nullptr},
+          {607, "Fly", "KEY", 0, "key_fly", nullptr},
+          {608, "Fire", "KEY", 0, "key_fire", nullptr},
+          {395, "Back", "BACK", 0, nullptr, nullptr}}},
+        {"otherkeys", "Other keys",
+         {{605, "Turn pause view left", "KEY", 0, "key_turnleft", nullptr},
+          {606, "Turn pause view right", "KEY", 0, "key_turnright", nullptr},
+          {609, "Pause", "KEY", 0, "key_pause", nullptr},
+          {610, "Music", "KEY", 0, "key_music", nullptr},
+          {611, "Fog", "KEY", 0, "key_fog", nullptr},
+          {396, "Back", "BACK", 0, nullptr, nullptr}}},
     };
     return screens;
 }
@@ -98,7 +122,9 @@ std::string MenuText()
             if (item._submenu)
                 out += Format("\t\tsubmenu = menu%d\n", item._submenu);
             if (item._key)
-                out += Format("\t\tkey = \"%s\"\n\t\toptions = {%s}\n", item._key, item._options);
+                out += Format("\t\tkey = \"%s\"\n", item._key);
+            if (item._options)
+                out += Format("\t\toptions = {%s}\n", item._options);
             out += "\t}\n";
         }
         out += "}\n";
