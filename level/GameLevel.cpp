@@ -629,9 +629,17 @@ void GameLevel::UpdateIntroFlyBy()
     SDL_WarpMouse((Uint16)(_screen->_width / 2), (Uint16)(_screen->_height / 2));
     SDL_WarpMouse((Uint16)(_screen->_width / 2), (Uint16)(_screen->_height / 2));
     _camera->SetPosition(250.0f, 3000.0f, 250.0f);
-    _camera->SetViewByMouse();
+    // The descent looks ahead, towards the ship, whatever the mouse did before.
+    DiscardMouseMotion();
+    _camera->LevelView();
     HeldKeys::NewState(_keys);
     std::printf("Fly-by over\n");
+}
+
+void GameLevel::DiscardMouseMotion()
+{
+    int x = 0, y = 0;
+    InputState::_getRelativeMouseState(&x, &y);
 }
 
 void GameLevel::CalculateFPS()
@@ -820,7 +828,12 @@ void GameLevel::UpdatePlayerControl()
 {
     float d = _time->_delta;
     CVector3 old = _camera->_position;
-    _camera->SetViewByMouse();
+    // The descent leads the view; motion made before the player has landed (the warp's
+    // included, which arrives a frame or more later) is dropped.
+    if (_landing)
+        DiscardMouseMotion();
+    else
+        _camera->SetViewByMouse();
 
     if (!_gameOver && !_levelComplete) {
         if (_keys[SDLK_LEFT] || _keys[SDLK_a])
@@ -863,6 +876,8 @@ void GameLevel::UpdatePlayerControl()
                 _landing = 0;
                 HeldKeys::NewState(_keys);
                 std::printf("Landed\n");
+                float pitch = _camera->ViewPitchDegrees();
+                std::printf("View pitch %.1f\n", std::fabs(pitch) < 0.05f ? 0.0f : pitch);
             }
         } else if (d < 80.0f) {
             float k = d * 0.01f;

@@ -159,6 +159,7 @@ public:
 private:
     void Pause();
     void Resume();
+    void DiscardMouseMotion();
     void ApplyFogState();
     void Resize(int width, int height);
     bool BuildModels(const char* group, const std::vector<LevelFile::Model>& entries, MD2Model** models, int capacity,

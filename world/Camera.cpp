@@ -150,6 +150,28 @@ void Camera::SetViewByMouse()
     RotateView(b, 0.0f, 1.0f, 0.0f);
 }
 
+void Camera::LevelView()
+{
+    CVector3 d = _view - _position;
+    float distance = d.Length();
+    d.y = 0.0f;
+    float ground = d.Length();
+    // Straight up or down has no heading of its own: look along +z then.
+    if (ground > 0.0f)
+        d = d * (distance / ground);
+    else
+        d = CVector3(0.0f, 0.0f, distance > 0.0f ? distance : 1.0f);
+    _view = _position + d;
+    _pitch = 0.0f;
+}
+
+float Camera::ViewPitchDegrees() const
+{
+    CVector3 d = _view - _position;
+    float ground = std::sqrt(d.x * d.x + d.z * d.z);
+    return std::atan2(d.y, ground) * 57.2957763671875f;
+}
+
 void Camera::AddWayPoint(const CVector3& position, const CVector3& view)
 {
     _wayPointPositions.push_back(position);

@@ -41,6 +41,10 @@ public:
     void Strafe(float speed);
     void RotateView(float angle, float x, float y, float z);
     void SetViewByMouse();
+    // Looks along the ground plane in the heading it has, at the same distance; pitch 0.
+    void LevelView();
+    // Degrees of the view above the ground plane (negative: looking down).
+    float ViewPitchDegrees() const;
 
     void AddWayPoint(const CVector3& position, const CVector3& view);
     void AddWayPointCurrent();

@@ -296,6 +296,50 @@ TEST_F(LevelRules, HoldingEscapeEndsTheFlyBy)
     EXPECT_FLOAT_EQ(250.0f, _level->_camera->_position.x);
 }
 
+int gStaleX = 0;
+int gStaleY = 0;
+
+Uint8 StaleMouse(int* x, int* y)
+{
+    *x = gStaleX;
+    *y = gStaleY;
+    gStaleX = gStaleY = 0;
+    return 0;
+}
+
+TEST_F(LevelRules, TheLandingLooksAheadWhateverTheMouseDidBefore)
+{
+    InputState::_getRelativeMouseState = StaleMouse;
+    _level->ResetPlayState();
+    _level->_camera->SetPosition(0.0f, 10000.0f, 0.0f);
+    _level->_camera->SetView(CVector3(0.0f, 0.0f, 1.0f));
+    gStaleX = 300;   // moved in the menu and during the fly-by
+    gStaleY = -420;
+    _level->_introTimeLeft = -1.0f;
+    _level->UpdateIntroFlyBy();
+    ASSERT_TRUE(_level->_landing);
+    Camera* camera = _level->_camera;
+    CVector3 heading = camera->_view - camera->_position;
+    EXPECT_NEAR(0.0f, camera->ViewPitchDegrees(), 1e-3f);
+    // Towards the ship at the origin, as the start point lies.
+    EXPECT_LT(heading.x, 0.0f);
+    EXPECT_LT(heading.z, 0.0f);
+    int frames = 0;
+    while (_level->_landing && frames++ < 1000) {
+        gStaleX = 40;  // the warp's motion, and a hand on the mouse while descending
+        gStaleY = 25;
+        _level->UpdatePlayerControl();
+    }
+    ASSERT_FALSE(_level->_landing);
+    EXPECT_NEAR(0.0f, camera->ViewPitchDegrees(), 1e-3f);
+    CVector3 after = camera->_view - camera->_position;
+    EXPECT_NEAR(std::atan2(heading.x, heading.z), std::atan2(after.x, after.z), 1e-4f);
+    // Once landed, the mouse looks again.
+    gStaleY = 100;
+    _level->UpdatePlayerControl();
+    EXPECT_LT(camera->ViewPitchDegrees(), -1.0f);
+}
+
 std::vector<SDL_Event> gEvents;
 
 int PollScript(SDL_Event* event)
@@ -380,7 +424,7 @@ TEST_F(HeldKeyRules, EscapeHeldSinceTheFlyByOrTheLandingEndsTheLevelOnlyWhenPres
         Send(SDL_KEYUP, SDLK_ESCAPE);
         Frames(1, SDLK_ESCAPE);
         EXPECT_TRUE(_level->_quit);
-        EXPECT_EQ("Fly-by over\nLanded\n", testing::internal::GetCapturedStdout());
+        EXPECT_EQ("Fly-by over\nLanded\nView pitch 0.0\n", testing::internal::GetCapturedStdout());
     }
 }
 

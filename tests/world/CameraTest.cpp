@@ -62,6 +62,28 @@ float Angle(const CVector3& a, const CVector3& b)
     return std::acos(std::fmax(-1.0f, std::fmin(1.0f, c)));
 }
 
+TEST_F(CameraTest, LevelViewKeepsHeadingAndDistance)
+{
+    struct Case {
+        CVector3 view;       // relative to the eye at (5, 100, 5)
+        CVector3 expected;
+    } cases[] = {
+        {CVector3(-250, -3000, -249), CVector3(-250, 0, -249) * (CVector3(-250, -3000, -249).Length()
+                                                                  / CVector3(-250, 0, -249).Length())},
+        {CVector3(0, 8, 6), CVector3(0, 0, 10)},    // up keeps its heading too
+        {CVector3(3, 0, 4), CVector3(3, 0, 4)},     // already level
+        {CVector3(0, -7, 0), CVector3(0, 0, 7)},    // straight down has no heading: +z
+    };
+    for (const Case& c : cases) {
+        Place(CVector3(5, 100, 5), CVector3(5, 100, 5) + c.view);
+        _camera._pitch = 1.4f;
+        _camera.LevelView();
+        ExpectNear(c.expected, Direction(), 1e-2f);
+        EXPECT_FLOAT_EQ(0.0f, _camera._pitch);
+        EXPECT_NEAR(0.0f, _camera.ViewPitchDegrees(), 1e-4f);
+    }
+}
+
 }  // namespace
 
 TEST_F(CameraTest, StartsHighLookingDownAtTheLowerPitchLimit)

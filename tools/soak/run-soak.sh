@@ -66,7 +66,7 @@ short=$(awk -v ran="${ran:-0}" -v want="$hours" 'BEGIN { print (ran + 0.0005 < w
 if { [ "$status" -ne 0 ] && [ "$status" -ne 23 ]; } || [ "$errors" -ne 0 ] || [ "$leaks" -ne 0 ] ||
   [ -z "$ran" ] || [ "$short" -ne 0 ]; then
   echo "soak FAILED: status $status, ${ran:-no} game hours of $hours, $errors sanitizer errors, $leaks leaks in the game's code; the log:"
-  grep -vE '^(soak |Loading level|Level .* ready|Playing |Fly-by over|Landed|_mapSize|data/|modified key|archivo|SDL_VIDEORESIZE|sky changed|fog changed|terrain detail changed|fps display changed|difficulty changed)' "$log" | head -150
+  grep -vE '^(soak |Loading level|Level .* ready|Playing |Fly-by over|Landed|View pitch|_mapSize|data/|modified key|archivo|SDL_VIDEORESIZE|sky changed|fog changed|terrain detail changed|fps display changed|difficulty changed)' "$log" | head -150
   exit 1
 fi
 echo "soak passed in $seconds s of real time (seed $seed): no sanitizer error, no leak in the game's code ($system_leaks leak reports inside system libraries)"
