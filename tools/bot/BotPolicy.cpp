@@ -311,20 +311,6 @@ int BotPolicy::KeysRound(GameLevel* level, const CVector3& eye, const CVector3& 
     return blocked;
 }
 
-int BotPolicy::WayRound(GameLevel* level, const CVector3& eye, int side, float* wx, float* wz)
-{
-    int blocked = WayBlocked(level, eye, *wx, *wz);
-    for (int turn = 1; blocked == kBlockShield && turn <= 6; ++turn) {
-        float t = 0.5236f * turn * side;
-        float rx = *wx * std::cos(t) - *wz * std::sin(t);
-        float rz = *wx * std::sin(t) + *wz * std::cos(t);
-        blocked = WayBlocked(level, eye, rx, rz);
-        if (blocked != kBlockShield)
-            *wx = rx, *wz = rz;
-    }
-    return blocked;
-}
-
 BotControl BotPolicy::Decide(GameLevel* level, float dt)
 {
     BotControl c = {};
@@ -394,8 +380,7 @@ BotControl BotPolicy::DecideMoving(GameLevel* level, float dt)
     wx = x, wz = z;
 
     // Round a bubble or a generator in the way; over an enemy in the way.
-    int blocked = WayRound(level, eye, _weaveSide, &wx, &wz);
-    KeysTowards(wx, wz, look.x, look.z, &c);
+    int blocked = KeysRound(level, eye, look, _weaveSide, wx, wz, &c, &wx, &wz);
     if (blocked == kBlockEnemy)
         _flyHold = 400.0f;
     else

@@ -97,9 +97,6 @@ private:
     // The careful hand's goal: an objective it sees or saw, else the nearest shield still up
     // (the rays show them from afar), with six objectives the ship; otherwise it searches.
     CVector3 CarefulGoal(GameLevel* level, const CVector3& eye, const CVector3& look, int* goalKind);
-    // The way towards (wx, wz) round bubbles and generators; kBlockEnemy when an enemy is in it
-    // and no bubble.
-    static int WayRound(GameLevel* level, const CVector3& eye, int side, float* wx, float* wz);
     // Keys towards (wx, wz), turned away from bubbles and generators until the way the keys
     // really move (eight directions, walking back is slower) is clear of them; what is left
     // in the way as WayBlocked says.
