@@ -11,6 +11,7 @@
 #include "level/GameLevel.h"
 #include "level/Shield.h"
 #include "media/CFont.h"
+#include "media/Music.h"
 #include "media/SoundFX.h"
 #include "media/Texture.h"
 #include "menu/MenuItemChoose.h"
@@ -22,7 +23,7 @@ static const char* const kMenuFile = "data/menu.txt";
 
 Game* Game::_current = NULL;
 
-Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0)
+Game::Game() : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _newPlayer(0)
 {
     _current = this;
     GameOptions none = {};
@@ -42,7 +43,8 @@ Game::~Game()
 void Game::LoadPreferences()
 {
     _prefs = new KeyPreferences();
-    if (!_prefs->Load("Brelix3.pref")) {
+    _newPlayer = _prefs->Load("Brelix3.pref") ? 0 : 1;
+    if (_newPlayer) {
         _prefs->SetValueForKey("resolution", 1);
         _prefs->SetValueForKey("display", 1);
         _prefs->SetValueForKey("sky", 0);
@@ -71,6 +73,7 @@ void Game::LoadPreferences()
     _prefs->SetValueForKey("currentscore", 0);
     _options.currentScore = _prefs->GetValueForKey("currentscore");
     _options.topScore = _prefs->GetValueForKey("topscore");
+    _prefs->KeepTopScore(&_options.topScore);
     _pendingOptions = _options;
 }
 
@@ -92,7 +95,9 @@ int Game::Init()
     _reloadLevel = 0;
 
     for (;;) {
-        // Level 1 is built before the menu is shown, so that play starts at once.
+        // Level 1 is built before the menu is shown, so that play starts at once; its
+        // music plays in the menu, at the option's volume from its first sample.
+        ApplyMusicVolume();
         LoadLevel(kLevelFiles[0]);
         do {
             _menu.Update();
@@ -110,6 +115,7 @@ int Game::Init()
         }
         PlayLevels();
 
+        _menu.TakeOver();
         _menu.RebuildLists();
         _menu.Update();
         EnemyAI::_numKills = 0;
@@ -126,6 +132,15 @@ int Game::Init()
     _prefs->SetValueForKey("topscore", _options.topScore);
     _prefs->Save();
     return 0;
+}
+
+void Game::ApplyMusicVolume()
+{
+    float volume = Music::VolumeForChoice(_options.music);
+    if (_level && _level->_music)
+        _level->_music->SetVolume(volume);
+    else
+        Music::SetStreamVolume(volume);
 }
 
 void Game::DeleteLevel()
@@ -158,10 +173,16 @@ void Game::PlayLevels()
             return;
         if (!_level)
             return;
+        if (n == 0) {
+            _level->_hints.ShowForFirstLevel(_newPlayer != 0);
+            _newPlayer = 0;
+        }
         std::printf("Playing %s\n", kLevelFiles[n]);
         _level->UpdateOptionsFromMenu();
         _level->MainLoop();
         bool completed = _level->_completed != 0;
+        if (_prefs)
+            _prefs->SaveTopScore();
         DeleteLevel();
         if (!completed)
             return;
@@ -194,6 +215,7 @@ void Game::ProcessMenuAction()
         break;
     case kActionMusic:
         _options.music = value;
+        ApplyMusicVolume();
         break;
     case kActionSoundFX:
         _options.soundFX = value;

@@ -43,6 +43,7 @@ public:
     GameOptions _options;
     GameOptions _pendingOptions;
     int _reloadLevel;
+    int _newPlayer;  // the preferences file did not exist when the game started; cleared by the first game
 
     Game();
     ~Game();
@@ -53,6 +54,9 @@ public:
     void ProcessMenuAction();
     void BuildResolutionListMenu();
     void ResizeScreen(int width, int height, bool fullScreen);
+    // The Music option on the music playing (the preloaded level's, in the menu) and on
+    // any track started later.
+    void ApplyMusicVolume();
 
     // The resolution chooser's list, smallest mode first: "\"640 x 480\",\"800 x 600\"".
     // Only the smallest modes that fit the chooser are offered (at most maxValues values

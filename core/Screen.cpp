@@ -5,8 +5,10 @@
 #include <GL/glu.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "core/FatalExit.h"
 #include "core/GLContext.h"
 #include "core/QuitRequest.h"
 #include "core/SwapInterval.h"
@@ -58,6 +60,18 @@ bool Screen::Init(int modeIndex, bool fullScreen, int bpp)
         return false;
     }
     QuitRequest::ForwardPending();
+    // With no X server SDL falls back on a driver that draws nowhere, and the game would
+    // run unseen at full speed until killed.
+    char driver[64] = "";
+    if (!SDL_VideoDriverName(driver, sizeof driver))
+        driver[0] = '\0';
+    if (WithoutDisplay(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "No display to open a window on (DISPLAY=%s): SDL offers only its \"%s\" driver\n",
+                     display ? display : "", driver);
+        SDL_Quit();
+        return false;
+    }
     bool audioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!OpenAudio(audioUp)) {
         SDL_Quit();
@@ -88,6 +102,13 @@ bool Screen::Init(int modeIndex, bool fullScreen, int bpp)
     _font->_scaleX = 0.6f;
     _font->_scaleY = 0.6f;
     return true;
+}
+
+bool Screen::WithoutDisplay(const char* driver, const char* askedDriver)
+{
+    if (askedDriver && askedDriver[0] != '\0')
+        return false;
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 bool Screen::ClampToScreenMax(const char* screenMax, int& width, int& height)
@@ -147,9 +168,10 @@ void Screen::Resize(int width, int height, bool fullScreen, int bpp)
     }
     _surface = SDL_SetVideoMode(_width, _height, _bpp, _videoFlags);
     if (!_surface) {
+        FatalExit::RunHook();
         std::fprintf(stderr, "Failed to create window : %s\n", SDL_GetError());
         SDL_Quit();
-        std::exit(-1);
+        FatalExit::Exit(-1);
     }
     if (probe != 0) {
         if (glIsList(probe))

@@ -35,6 +35,9 @@ public:
     // The steps of Resize before SDL is asked: size (height 0 becomes 1), flags, and
     // for a window the clamp by BRELIX_SCREEN_MAX (screenMax is its text, or null).
     void ChooseMode(int width, int height, bool fullScreen, int bpp, const char* screenMax);
+    // True when SDL chose a driver that shows nothing (offscreen, dummy) without being
+    // asked for it through SDL_VIDEODRIVER (askedDriver, or null).
+    static bool WithoutDisplay(const char* driver, const char* askedDriver);
     // Lowers width and height to the "w,h" limits of screenMax when both are above 0.
     static bool ClampToScreenMax(const char* screenMax, int& width, int& height);
     // Keeps _modes as SDL listed them or, when SDL listed nothing (null) or "any size"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "demo/DemoText.h"
+
 static const char* const kMagic = "brelix-demo";
 static const char* const kFramesLine = "frames";
 
@@ -25,16 +27,6 @@ void DemoHeader::Write(FILE* file) const
     std::fprintf(file, "%s\n", kFramesLine);
 }
 
-// One line without its end; false at the end of the file.
-static bool ReadLine(FILE* file, std::string& line)
-{
-    line.clear();
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n')
-        line += (char)c;
-    return c != EOF || !line.empty();
-}
-
 // The value after "key " of a line, or false when the line has another key.
 static bool Value(const std::string& line, const char* key, std::string& value)
 {
@@ -45,27 +37,57 @@ static bool Value(const std::string& line, const char* key, std::string& value)
     return true;
 }
 
+// One line without its end; false, with a message, at the end of the file or on a line
+// that is cut off, too long or binary.
+static bool ReadLine(FILE* file, const char* fileName, std::string& line)
+{
+    switch (DemoText::ReadLine(file, line)) {
+    case DemoText::kLine:
+        return true;
+    case DemoText::kEnd:
+    case DemoText::kCut:
+        std::fprintf(stderr, "%s ends inside its header\n", fileName);
+        return false;
+    case DemoText::kTooLong:
+        std::fprintf(stderr, "%s has a header line longer than %zu bytes: \"%s\"\n", fileName,
+                     DemoText::kLineLength, DemoText::Quote(line).c_str());
+        return false;
+    default:
+        std::fprintf(stderr, "%s holds a NUL byte in its header: it is no text\n", fileName);
+        return false;
+    }
+}
+
 bool DemoHeader::Read(FILE* file, const char* fileName)
 {
     *this = DemoHeader();
     std::string line, value;
-    if (!ReadLine(file, line) || !Value(line, kMagic, value)) {
+    DemoText::LineKind first = DemoText::ReadLine(file, line);
+    if ((first != DemoText::kLine && first != DemoText::kCut) || !Value(line, kMagic, value)) {
         std::fprintf(stderr, "%s is not a Brelix recording\n", fileName);
         return false;
     }
-    if (std::sscanf(value.c_str(), "%i", &_format) != 1 || _format != kFormat) {
-        std::fprintf(stderr, "%s is a recording of format %s; this game plays format %i\n", fileName, value.c_str(),
-                     kFormat);
+    long long number[2];
+    if (DemoText::Numbers(value.c_str(), number, 1) != 1 || number[0] != kFormat) {
+        std::fprintf(stderr, "%s is a recording of format %s; this game plays format %i\n", fileName,
+                     DemoText::Quote(value).c_str(), kFormat);
         return false;
     }
-    while (ReadLine(file, line)) {
+    if (first == DemoText::kCut) {
+        std::fprintf(stderr, "%s ends inside its header\n", fileName);
+        return false;
+    }
+    bool read;
+    while ((read = ReadLine(file, fileName, line))) {
         if (line == kFramesLine)
             return true;
         if (Value(line, "game", value)) {
             _gameVersion = value;
         } else if (Value(line, "screen", value)) {
-            if (std::sscanf(value.c_str(), "%i %i", &_screenWidth, &_screenHeight) != 2)
+            if (DemoText::Numbers(value.c_str(), number, 2) != 2 || !DemoText::Within(number, 2, 0, 65535))
                 break;
+            _screenWidth = (int)number[0];
+            _screenHeight = (int)number[1];
         } else if (Value(line, "data", value)) {
             _dataSum = value;
         } else if (Value(line, "level", value)) {
@@ -77,13 +99,19 @@ bool DemoHeader::Read(FILE* file, const char* fileName)
         } else if (Value(line, "prefs", value)) {
             if (value == "none")
                 continue;
-            unsigned count = 0;
-            if (std::sscanf(value.c_str(), "%u", &count) != 1 || count > 1000)
+            if (DemoText::Numbers(value.c_str(), number, 1) != 1 ||
+                !DemoText::Within(number, 1, 0, DemoText::kPrefsLines))
                 break;
             _hasPrefs = 1;
-            for (unsigned i = 0; i < count; ++i) {
-                if (!ReadLine(file, line)) {
+            for (long long i = 0; i < number[0]; ++i) {
+                DemoText::LineKind kind = DemoText::ReadLine(file, line);
+                if (kind == DemoText::kEnd || kind == DemoText::kCut) {
                     std::fprintf(stderr, "%s ends inside its preferences\n", fileName);
+                    return false;
+                }
+                if (kind != DemoText::kLine) {
+                    std::fprintf(stderr, "%s has a damaged header at \"%s\"\n", fileName,
+                                 DemoText::Quote(line).c_str());
                     return false;
                 }
                 _prefsLines.push_back(line);
@@ -91,9 +119,32 @@ bool DemoHeader::Read(FILE* file, const char* fileName)
         } else {
             break;
         }
+        if (_levels.size() > 100) {
+            std::fprintf(stderr, "%s has a damaged header: more than 100 levels\n", fileName);
+            return false;
+        }
     }
-    std::fprintf(stderr, "%s has a damaged header at \"%s\"\n", fileName, line.c_str());
+    if (read)
+        std::fprintf(stderr, "%s has a damaged header at \"%s\"\n", fileName, DemoText::Quote(line).c_str());
     return false;
+}
+
+bool DemoHeader::FitsLimits(std::string& why) const
+{
+    if (_prefsLines.size() > DemoText::kPrefsLines) {
+        why = "its " + std::to_string(_prefsLines.size()) + " lines are more than the " +
+              std::to_string(DemoText::kPrefsLines) + " a recording holds";
+        return false;
+    }
+    for (size_t i = 0; i < _prefsLines.size(); ++i) {
+        const std::string& line = _prefsLines[i];
+        if (line.size() > DemoText::kLineLength || line.find('\0') != std::string::npos) {
+            why = "its line " + std::to_string(i + 1) + " is longer than " + std::to_string(DemoText::kLineLength) +
+                  " bytes or no text";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string DemoHeader::MismatchWith(const DemoHeader& here) const

@@ -29,6 +29,9 @@ public:
     // Reads up to and including the line that opens the frames. False, with a message
     // naming the file, when the text is not a recording of this format.
     bool Read(FILE* file, const char* fileName);
+    // False, with the reason, when the preferences would not fit into a recording (too
+    // many lines, or one too long).
+    bool FitsLimits(std::string& why) const;
     // Empty when a recording with this header can be played against here (the header of
     // the game and data in use); otherwise what differs, in words.
     std::string MismatchWith(const DemoHeader& here) const;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "demo/DemoText.h"
 #include "demo/EventText.h"
 
 DemoPlayer* DemoPlayer::_active = nullptr;
@@ -14,12 +15,12 @@ static double SteadySeconds()
 }
 
 DemoPlayer::DemoPlayer()
-    : _file(nullptr), _haveLine(0), _ended(0), _quitGiven(0), _refused(0), _frame(0), _outOfStepFrame(0),
-      _partedFrame(0), _lastTicks(0), _mouseX(0), _mouseY(0), _stateHash(nullptr), _onDigest(nullptr),
-      _digestAt(0), _digestTaken(0), _paced(0), _clock(SteadySeconds), _lastFrameClock(0.0), _startClock(0.0),
-      _startTicks(0), _screenSize(SeamSet::VideoSize), _screenChecked(0), _source()
+    : _file(nullptr), _haveLine(0), _ended(0), _usedUp(0), _cutFrame(0), _trailing(0), _interrupted(0),
+      _quitGiven(0), _refused(0), _frame(0), _outOfStepFrame(0), _partedFrame(0), _lastTicks(0), _ticksRead(0),
+      _mouseX(0), _mouseY(0), _stateHash(nullptr), _onDigest(nullptr), _digestAt(0), _digestTaken(0), _paced(0),
+      _clock(SteadySeconds), _sleep(SDL_Delay), _lastFrameClock(0.0), _startClock(0.0), _startTicks(0),
+      _screenSize(SeamSet::VideoSize), _screenChecked(0), _source()
 {
-    _line[0] = '\0';
     std::memset(_keys, 0, sizeof _keys);
 }
 
@@ -34,11 +35,9 @@ bool DemoPlayer::Open(const char* path)
 {
     if (_file)
         std::fclose(_file);
-    _file = std::fopen(path, "r");
-    if (!_file) {
-        std::fprintf(stderr, "The recording %s cannot be read\n", path);
+    _file = DemoText::OpenToRead(path);
+    if (!_file)
         return false;
-    }
     _path = path;
     if (!_header.Read(_file, path)) {
         std::fclose(_file);
@@ -65,17 +64,47 @@ void DemoPlayer::Stop()
     _active = nullptr;
 }
 
+void DemoPlayer::Conclude()
+{
+    if (_ended || _trailing || !Peek())
+        return;
+    _trailing = 1;
+    std::printf("The recording %s holds more after the game ended at frame %i: \"%s\"\n", _path.c_str(), _frame,
+                DemoText::Quote(_line).c_str());
+}
+
+void DemoPlayer::Damaged(const char* what)
+{
+    _outOfStepFrame = _frame + 1;
+    std::printf("The recording %s holds %s at frame %i: \"%s\"\n", _path.c_str(), what, _outOfStepFrame,
+                DemoText::Quote(_line).c_str());
+    End();
+}
+
 bool DemoPlayer::Peek()
 {
     if (_haveLine)
         return true;
-    if (!_file || !std::fgets(_line, sizeof _line, _file))
+    if (!_file || _ended)
         return false;
-    size_t length = std::strlen(_line);
-    if (length > 0 && _line[length - 1] == '\n')
-        _line[length - 1] = '\0';
-    _haveLine = 1;
-    return true;
+    switch (DemoText::ReadLine(_file, _line)) {
+    case DemoText::kLine:
+        _haveLine = 1;
+        return true;
+    case DemoText::kEnd:
+        return false;
+    case DemoText::kCut:
+        _cutFrame = _frame + 1;
+        std::printf("The recording %s ends inside a line at frame %i: it was cut off\n", _path.c_str(), _cutFrame);
+        End();
+        return false;
+    case DemoText::kTooLong:
+        Damaged("a line too long");
+        return false;
+    default:
+        Damaged("a NUL byte");
+        return false;
+    }
 }
 
 void DemoPlayer::End()
@@ -85,20 +114,31 @@ void DemoPlayer::End()
 
 bool DemoPlayer::Expect(const char* kinds, const char* asked)
 {
-    if (_ended)
+    if (_ended) {
+        // The game goes on after the recording's last frame: the file was cut there.
+        if (_usedUp && !_cutFrame && !_interrupted) {
+            _cutFrame = _frame + 1;
+            std::printf("The recording %s ends after frame %i while the game goes on: it was cut off\n",
+                        _path.c_str(), _frame);
+        }
         return false;
+    }
     if (!_screenChecked)
         CheckScreen();
     if (_ended)
         return false;
     if (!Peek()) {
-        End();
+        if (!_ended) {
+            _cutFrame = _frame + 1;
+            std::printf("The recording %s ends inside frame %i: it was cut off\n", _path.c_str(), _cutFrame);
+            End();
+        }
         return false;
     }
-    if (_line[0] == '\0' || !std::strchr(kinds, _line[0])) {
+    if (_line.empty() || !std::strchr(kinds, _line[0])) {
         _outOfStepFrame = _frame + 1;
         std::printf("The recording %s is out of step at frame %i: the game asks for %s, the recording holds \"%s\"\n",
-                    _path.c_str(), _outOfStepFrame, asked, _line);
+                    _path.c_str(), _outOfStepFrame, asked, DemoText::Quote(_line).c_str());
         End();
         return false;
     }
@@ -123,49 +163,88 @@ void DemoPlayer::CheckScreen()
 
 bool DemoPlayer::ApplyKeyChanges(const char* text)
 {
+    // " key:down" pairs, all checked before any is applied.
+    Uint8 keys[SDLK_LAST];
+    std::memcpy(keys, _keys, sizeof keys);
     const char* p = text + 1;
-    int key, used;
-    unsigned down;
-    while (std::sscanf(p, " %i:%u%n", &key, &down, &used) == 2) {
-        if (key < 0 || key >= SDLK_LAST)
+    for (;;) {
+        while (*p == ' ')
+            ++p;
+        if (*p == '\0')
+            break;
+        char* end = nullptr;
+        if (*p < '0' || *p > '9')
             return false;
-        _keys[key] = down ? 1 : 0;
-        p += used;
+        long key = std::strtol(p, &end, 10);
+        if (key < 0 || key >= SDLK_LAST || *end != ':' || (end[1] != '0' && end[1] != '1') ||
+            (end[2] != ' ' && end[2] != '\0'))
+            return false;
+        keys[key] = end[1] == '1' ? 1 : 0;
+        p = end + 2;
     }
+    std::memcpy(_keys, keys, sizeof keys);
     return true;
 }
 
 unsigned int DemoPlayer::Ticks()
 {
     DemoPlayer* self = _active;
-    unsigned int t;
-    if (self->Expect("T", "the ticks") && std::sscanf(self->_line + 1, "%u", &t) == 1)
-        self->_lastTicks = t;
-    else
+    if (!self->Expect("T", "the ticks")) {
         self->_lastTicks += 1;
+        return self->_lastTicks;
+    }
+    long long t = 0;
+    if (DemoText::Numbers(self->_line.c_str() + 1, &t, 1) != 1 || t < 0 || t > 0xFFFFFFFFLL) {
+        self->Damaged("damaged ticks");
+    } else if (self->_ticksRead && (unsigned long long)t < self->_lastTicks) {
+        self->Damaged("ticks going backwards");
+    } else if ((unsigned long long)t > (unsigned long long)self->_lastTicks + DemoText::kTickStep) {
+        self->Damaged("a jump of the ticks longer than the recorder allows");
+    } else {
+        self->_lastTicks = (unsigned int)t;
+        self->_ticksRead = 1;
+        return self->_lastTicks;
+    }
+    self->_lastTicks += 1;
     return self->_lastTicks;
+}
+
+void DemoPlayer::DrainLive()
+{
+    SDL_Event live;
+    bool quit = false;
+    while (_source._poll(&live)) {
+        if (live.type == SDL_QUIT)
+            quit = true;
+    }
+    if (quit && !_interrupted && !_ended) {
+        _interrupted = 1;
+        std::printf("The playback of %s stops at frame %i: the game was asked to quit\n", _path.c_str(), _frame);
+        End();
+    }
 }
 
 int DemoPlayer::Poll(SDL_Event* event)
 {
     DemoPlayer* self = _active;
-    SDL_Event live;
-    while (self->_source._poll(&live)) {
-    }
+    self->DrainLive();
     if (self->Expect("EN", "an event")) {
         int got = 0;
         if (self->_line[0] == 'E') {
             got = 1;
-            if (!EventText::Read(self->_line + 2, *event)) {
+            if (self->_line.size() < 2 || self->_line[1] != ' ' || !EventText::Read(self->_line.c_str() + 2, *event)) {
                 std::printf("The recording %s holds a damaged event at frame %i: \"%s\"\n", self->_path.c_str(),
-                            self->_frame + 1, self->_line);
+                            self->_frame + 1, DemoText::Quote(self->_line).c_str());
                 self->_outOfStepFrame = self->_frame + 1;
                 self->End();
             }
+        } else if (self->_line.size() != 1) {
+            self->Damaged("a damaged poll");
         }
         if (!self->_ended && self->Peek() && self->_line[0] == 'K') {
             self->_haveLine = 0;
-            self->ApplyKeyChanges(self->_line);
+            if (!self->ApplyKeyChanges(self->_line.c_str()))
+                self->Damaged("damaged key changes");
         }
         if (!self->_ended)
             return got;
@@ -188,24 +267,32 @@ Uint8* DemoPlayer::KeyState(int* numKeys)
 
 Uint8 DemoPlayer::ReadMouse(const char* kind, const char* asked, int* x, int* y, bool relative)
 {
-    DemoPlayer* self = this;
-    unsigned buttons = 0;
-    int mx = 0, my = 0;
-    if (self->Expect(kind, asked) && std::sscanf(self->_line + 1, "%u %i %i", &buttons, &mx, &my) == 3) {
+    long long v[3] = {0, 0, 0};
+    bool read = false;
+    if (Expect(kind, asked)) {
+        if (DemoText::Numbers(_line.c_str() + 1, v, 3) == 3 && DemoText::Within(v, 1, 0, 255) &&
+            DemoText::Within(v + 1, 2, -DemoText::kMouseRange, DemoText::kMouseRange))
+            read = true;
+        else
+            Damaged("a damaged mouse reading");
+    }
+    Uint8 buttons = 0;
+    int mx = relative ? 0 : _mouseX;
+    int my = relative ? 0 : _mouseY;
+    if (read) {
+        buttons = (Uint8)v[0];
+        mx = (int)v[1];
+        my = (int)v[2];
         if (!relative) {
-            self->_mouseX = mx;
-            self->_mouseY = my;
+            _mouseX = mx;
+            _mouseY = my;
         }
-    } else {
-        buttons = 0;
-        mx = relative ? 0 : self->_mouseX;
-        my = relative ? 0 : self->_mouseY;
     }
     if (x)
         *x = mx;
     if (y)
         *y = my;
-    return (Uint8)buttons;
+    return buttons;
 }
 
 Uint8 DemoPlayer::RelativeMouse(int* x, int* y)
@@ -232,10 +319,22 @@ void DemoPlayer::KeepPace()
         _startClock = _clock();
         return;
     }
+    // Ticks never go back, so the difference is the recorded time since the first frame.
     double due = _startClock + (double)(_lastTicks - _startTicks) * 0.001;
+    double most = kMostWaitMs * 0.001;
     double now = _clock();
-    if (due > now + 0.001)
-        SDL_Delay((Uint32)((due - now) * 1000.0));
+    if (due - now > most) {
+        // A recorded stall (a load, a stopped game) is not waited out in full.
+        _startClock -= due - now - most;
+        due = now + most;
+    }
+    for (int slice = 0; slice <= kMostWaitMs / kWaitSliceMs && !_ended; ++slice) {
+        double left = due - _clock();
+        if (left <= 0.001)
+            break;
+        _sleep((Uint32)(left < kWaitSliceMs * 0.001 ? left * 1000.0 : kWaitSliceMs));
+        DrainLive();
+    }
 }
 
 void DemoPlayer::Swap()
@@ -247,9 +346,9 @@ void DemoPlayer::Swap()
         unsigned long long hash = 0;
         if (self->Expect("F", "the end of a frame")) {
             ++self->_frame;
-            if (std::sscanf(self->_line + 1, "%i %llx", &frame, &hash) != 2 || frame != self->_frame) {
+            if (std::sscanf(self->_line.c_str() + 1, "%i %llx", &frame, &hash) != 2 || frame != self->_frame) {
                 std::printf("The recording %s holds a damaged frame end at frame %i: \"%s\"\n", self->_path.c_str(),
-                            self->_frame, self->_line);
+                            self->_frame, DemoText::Quote(self->_line).c_str());
                 self->_outOfStepFrame = self->_frame;
                 self->End();
             } else if (self->_stateHash && !self->_partedFrame) {
@@ -264,12 +363,14 @@ void DemoPlayer::Swap()
             if (self->_frame > 1)
                 self->_times.Add(now - self->_lastFrameClock);
             self->_lastFrameClock = now;
-            if (self->_paced)
+            if (self->_paced && !self->_ended)
                 self->KeepPace();
             if (self->_digestAt == self->_frame && !self->_digestTaken)
                 self->TakeDigest();
-            if (!self->_ended && !self->Peek())
+            if (!self->_ended && !self->Peek() && !self->_ended) {
+                self->_usedUp = 1;
                 self->End();
+            }
         }
     }
     // A digest waited for is taken at the frame where the play ends.

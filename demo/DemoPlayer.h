@@ -12,28 +12,39 @@
 // the game asks for comes from the file, in the recorded order. At each frame's end the
 // state hash is compared with the recorded one; the first frame where they part is
 // reported. When the recording is used up (or the game asks for something else than
-// it holds) the game is asked to quit.
+// it holds, or the window is closed) the game is asked to quit. Every line is checked
+// before it is used: a damaged one ends the play where it stands.
 class DemoPlayer {
 public:
     typedef uint64_t (*StateHashFunction)();
     typedef void (*DigestFunction)();
     typedef double (*ClockFunction)();
     typedef void (*ScreenSizeFunction)(int* width, int* height);
+    typedef void (*SleepFunction)(Uint32 milliseconds);
+
+    // The longest wait for the recorded pace, and its slices, in which a quit is heard.
+    static constexpr int kMostWaitMs = 1000;
+    static constexpr int kWaitSliceMs = 50;
 
     static DemoPlayer* _active;
 
     std::string _path;
     FILE* _file;
     DemoHeader _header;
-    char _line[4096];            // the body line read ahead
+    std::string _line;           // the body line read ahead
     int _haveLine;
     int _ended;                  // used up, out of step or refused: quit from now on
+    int _usedUp;                 // the file ended after a whole frame
+    int _cutFrame;               // the frame the game was in when the file ran out, or 0
+    int _trailing;               // lines left after the game ended
+    int _interrupted;            // asked to quit (a signal, the window closed)
     int _quitGiven;              // the last poll after the end gave SDL_QUIT
     int _refused;                // the window's size is not the recorded one
     int _frame;                  // frames played back
     int _outOfStepFrame;         // the frame where the game left the recording, or 0
     int _partedFrame;            // the first frame whose state hash differs, or 0
     unsigned int _lastTicks;
+    int _ticksRead;              // a tick line has been read
     int _mouseX, _mouseY;
     Uint8 _keys[SDLK_LAST];
     StateHashFunction _stateHash;  // null: hashes are not compared
@@ -42,6 +53,7 @@ public:
     int _digestTaken;
     int _paced;                    // 1: frames keep the recorded pace (replay); 0: timedemo
     ClockFunction _clock;          // seconds, for frame times and the pace
+    SleepFunction _sleep;          // the waits of the pace
     double _lastFrameClock;
     double _startClock;
     unsigned int _startTicks;
@@ -62,6 +74,8 @@ public:
     void Start();
     // Gives the seams back and closes the file.
     void Stop();
+    // After the game: notes (and tells) lines left over in the recording.
+    void Conclude();
 
     static unsigned int Ticks();
     static int Poll(SDL_Event* event);
@@ -72,6 +86,10 @@ public:
 
 private:
     bool Peek();
+    // A damaged line: told with the frame, and the play ends.
+    void Damaged(const char* what);
+    // The machine's own events are dropped, but a quit among them ends the play.
+    void DrainLive();
     // The next line when it is of the kind asked for; otherwise the play ends.
     bool Expect(const char* kinds, const char* asked);
     void End();

@@ -1,14 +1,19 @@
 #include "demo/DemoRecorder.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "demo/DemoText.h"
 #include "demo/EventText.h"
 
 DemoRecorder* DemoRecorder::_active = nullptr;
 
 DemoRecorder::DemoRecorder()
-    : _file(nullptr), _headerWritten(0), _frame(0), _failed(0), _stateHash(nullptr), _screenSize(SeamSet::VideoSize), _source()
+    : _file(nullptr), _headerWritten(0), _frame(0), _failed(0), _quitGiven(0), _bytes(0), _frameBytes(0), _wholeFrames(0),
+      _lastTicks(0), _tickOffset(0), _stateHash(nullptr), _screenSize(SeamSet::VideoSize), _source()
 {
     std::memset(_keys, 0, sizeof _keys);
 }
@@ -21,6 +26,11 @@ DemoRecorder::~DemoRecorder()
 bool DemoRecorder::Start(const char* path, const DemoHeader& header)
 {
     Stop();
+    std::string why;
+    if (!header.FitsLimits(why)) {
+        std::fprintf(stderr, "The recording %s cannot hold the preferences in force: %s\n", path, why.c_str());
+        return false;
+    }
     _file = std::fopen(path, "w");
     if (!_file) {
         std::fprintf(stderr, "The recording %s cannot be written\n", path);
@@ -31,6 +41,10 @@ bool DemoRecorder::Start(const char* path, const DemoHeader& header)
     _headerWritten = 0;
     _frame = 0;
     _failed = 0;
+    _quitGiven = 0;
+    _bytes = _frameBytes = 0;
+    _wholeFrames = 0;
+    _lastTicks = _tickOffset = 0;
     std::memset(_keys, 0, sizeof _keys);
     _source = SeamSet::Current();
     SeamSet mine = {Ticks, Poll, KeyState, RelativeMouse, Mouse, Swap};
@@ -41,37 +55,77 @@ bool DemoRecorder::Start(const char* path, const DemoHeader& header)
 
 void DemoRecorder::Stop()
 {
-    if (!_file)
-        return;
-    if (!_headerWritten)
-        WriteHeader();
-    if (std::fclose(_file) != 0 && !_failed)
-        std::fprintf(stderr, "The recording %s could not be written to the end\n", _path.c_str());
-    _file = nullptr;
-    _source.Install();
-    if (_active == this)
+    if (_file) {
+        if (!_headerWritten)
+            WriteHeader();
+        if (!_failed && std::fflush(_file) != 0)
+            Fail(std::strerror(errno));
+        if (_file && std::fclose(_file) != 0 && !_failed)
+            std::fprintf(stderr, "The recording %s could not be written to the end\n", _path.c_str());
+        _file = nullptr;
+    }
+    if (_active == this) {
+        _source.Install();
         _active = nullptr;
+    }
+}
+
+void DemoRecorder::Fail(const char* why)
+{
+    if (_failed)
+        return;
+    _failed = 1;
+    std::fprintf(stderr, "The recording %s cannot be written any further (%s): it stops after frame %i\n",
+                 _path.c_str(), why, _wholeFrames);
+    // What follows the last whole frame would only make the file look cut off inside one.
+    std::fflush(_file);
+    struct stat info;
+    if (fstat(fileno(_file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > _frameBytes &&
+        ftruncate(fileno(_file), _frameBytes) != 0)
+        std::fprintf(stderr, "The recording %s could not be cut back to its last whole frame\n", _path.c_str());
+    std::fclose(_file);
+    _file = nullptr;
 }
 
 void DemoRecorder::WriteHeader()
 {
+    _headerWritten = 1;
     _screenSize(&_header._screenWidth, &_header._screenHeight);
     _header.Write(_file);
-    _headerWritten = 1;
+    long written = std::ftell(_file);
+    _bytes = _frameBytes = written > 0 ? written : 0;
 }
 
 void DemoRecorder::Line(const char* format, ...)
 {
+    if (!_file)
+        return;
     if (!_headerWritten)
         WriteHeader();
     va_list args;
     va_start(args, format);
     int written = std::vfprintf(_file, format, args);
     va_end(args);
-    if (written < 0 && !_failed) {
-        _failed = 1;
-        std::fprintf(stderr, "The recording %s cannot be written any further\n", _path.c_str());
+    if (written < 0)
+        Fail(std::strerror(errno));
+    else
+        _bytes += written;
+}
+
+void DemoRecorder::EndFrame()
+{
+    if (!_file)
+        return;
+    if (std::fflush(_file) != 0 || std::ferror(_file)) {
+        Fail(std::strerror(errno));
+        return;
     }
+    if (_bytes > DemoText::kFileBytes) {
+        Fail("it has reached the size a recording may have");
+        return;
+    }
+    _frameBytes = _bytes;
+    _wholeFrames = _frame;
 }
 
 void DemoRecorder::RecordKeyChanges()
@@ -99,20 +153,49 @@ void DemoRecorder::RecordKeyChanges()
 
 unsigned int DemoRecorder::Ticks()
 {
-    unsigned int t = _active->_source._ticks();
-    _active->Line("T %u\n", t);
+    DemoRecorder* self = _active;
+    // The game gets the ticks as the player will give them back: never going back, and
+    // never jumping further than a recording may (a stopped game, a clock that wrapped).
+    unsigned int t = self->_source._ticks() - self->_tickOffset;
+    if (t < self->_lastTicks) {
+        self->_tickOffset += t - self->_lastTicks;
+        t = self->_lastTicks;
+    } else if (t - self->_lastTicks > DemoText::kTickStep) {
+        self->_tickOffset += t - self->_lastTicks - DemoText::kTickStep;
+        t = self->_lastTicks + DemoText::kTickStep;
+    }
+    self->_lastTicks = t;
+    self->Line("T %u\n", t);
     return t;
 }
 
 int DemoRecorder::Poll(SDL_Event* event)
 {
     DemoRecorder* self = _active;
-    int got = self->_source._poll(event);
+    if (self->_failed) {
+        // Recording has stopped: the game ends, a quit every other poll.
+        self->_quitGiven = !self->_quitGiven;
+        if (!self->_quitGiven)
+            return 0;
+        std::memset(event, 0, sizeof *event);
+        event->type = SDL_QUIT;
+        return 1;
+    }
+    int got;
     char text[128];
-    if (!got)
-        self->Line("N\n");
-    else if (EventText::Write(*event, text, sizeof text))
-        self->Line("E %s\n", text);
+    for (;;) {
+        got = self->_source._poll(event);
+        if (!got) {
+            self->Line("N\n");
+            break;
+        }
+        // Only what a playback reads back reaches the game (no resize to nothing).
+        SDL_Event back;
+        if (EventText::Write(*event, text, sizeof text) && EventText::Read(text, back)) {
+            self->Line("E %s\n", text);
+            break;
+        }
+    }
     self->RecordKeyChanges();
     return got;
 }
@@ -124,10 +207,21 @@ Uint8* DemoRecorder::KeyState(int* numKeys)
     return _active->_keys;
 }
 
+static int WithinMouseRange(int value)
+{
+    if (value > DemoText::kMouseRange)
+        return DemoText::kMouseRange;
+    if (value < -DemoText::kMouseRange)
+        return -DemoText::kMouseRange;
+    return value;
+}
+
 Uint8 DemoRecorder::RelativeMouse(int* x, int* y)
 {
     int mx = 0, my = 0;
     Uint8 buttons = _active->_source._relativeMouse(&mx, &my);
+    mx = WithinMouseRange(mx);
+    my = WithinMouseRange(my);
     _active->Line("R %u %i %i\n", buttons, mx, my);
     if (x)
         *x = mx;
@@ -140,6 +234,8 @@ Uint8 DemoRecorder::Mouse(int* x, int* y)
 {
     int mx = 0, my = 0;
     Uint8 buttons = _active->_source._mouse(&mx, &my);
+    mx = WithinMouseRange(mx);
+    my = WithinMouseRange(my);
     _active->Line("M %u %i %i\n", buttons, mx, my);
     if (x)
         *x = mx;
@@ -155,5 +251,5 @@ void DemoRecorder::Swap()
     ++self->_frame;
     uint64_t hash = self->_stateHash ? self->_stateHash() : 0;
     self->Line("F %i %016llx\n", self->_frame, (unsigned long long)hash);
-    std::fflush(self->_file);
+    self->EndFrame();
 }

@@ -11,7 +11,10 @@
 // tick, each poll (the event or none, then the keys that changed), each mouse read,
 // and at each frame's end the frame number and a hash of the state it left. The header
 // goes out at the first read, when the window's size is known; each frame is flushed,
-// so a killed game leaves a recording good up to its last frame.
+// so a killed game leaves a recording good up to its last frame. What it writes keeps
+// within the limits the player checks; when the file cannot take more (a full disk, a
+// write error, the size limit) recording stops at the last whole frame and the game is
+// asked to quit.
 class DemoRecorder {
 public:
     typedef uint64_t (*StateHashFunction)();
@@ -24,7 +27,13 @@ public:
     DemoHeader _header;
     int _headerWritten;
     int _frame;
-    int _failed;
+    int _failed;                      // recording stopped: the game is asked to quit
+    int _quitGiven;
+    long long _bytes;                 // written so far
+    long long _frameBytes;            // at the end of the last whole frame
+    int _wholeFrames;                 // frames written and flushed
+    unsigned int _lastTicks;          // the last ticks handed out
+    unsigned int _tickOffset;         // what the ticks handed out lag behind the machine's
     // The game's view of the keyboard: it changes only at polls, as recorded.
     Uint8 _keys[SDLK_LAST];
     StateHashFunction _stateHash;     // null: frames carry hash 0
@@ -53,6 +62,10 @@ private:
     void WriteHeader();
     void Line(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void RecordKeyChanges();
+    // Stops recording at the last whole frame, with a message saying why.
+    void Fail(const char* why);
+    // Ends a frame's lines: flushed, and within the size limit.
+    void EndFrame();
 
     DemoRecorder(const DemoRecorder&);
     DemoRecorder& operator=(const DemoRecorder&);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "demo/DemoText.h"
+
 bool EventText::Write(const SDL_Event& event, char* text, size_t size)
 {
     int n;
@@ -38,59 +40,61 @@ bool EventText::Write(const SDL_Event& event, char* text, size_t size)
 bool EventText::Read(const char* text, SDL_Event& event)
 {
     std::memset(&event, 0, sizeof event);
-    unsigned type = 0;
-    int used = 0;
-    if (std::sscanf(text, "%u%n", &type, &used) != 1 || type >= SDL_NUMEVENTS)
+    // Every field is checked against the type it fills before it is used.
+    long long v[8];
+    int count = DemoText::Numbers(text, v, 8);
+    if (count < 1 || v[0] < 0 || v[0] >= SDL_NUMEVENTS)
         return false;
-    const char* rest = text + used;
-    event.type = (Uint8)type;
-    unsigned a, b, c, d, e, f;
-    int x, y;
-    switch (type) {
+    const long long* f = v + 1;
+    int fields = count - 1;
+    event.type = (Uint8)v[0];
+    switch (v[0]) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (std::sscanf(rest, "%u %u %u %u %u %u", &a, &b, &c, &d, &e, &f) != 6)
+        if (fields != 6 || !DemoText::Within(f, 3, 0, 255) || f[3] < 0 || f[3] >= SDLK_LAST ||
+            !DemoText::Within(f + 4, 2, 0, 0xFFFF))
             return false;
-        event.key.which = (Uint8)a;
-        event.key.state = (Uint8)b;
-        event.key.keysym.scancode = (Uint8)c;
-        event.key.keysym.sym = (SDLKey)d;
-        event.key.keysym.mod = (SDLMod)e;
-        event.key.keysym.unicode = (Uint16)f;
+        event.key.which = (Uint8)f[0];
+        event.key.state = (Uint8)f[1];
+        event.key.keysym.scancode = (Uint8)f[2];
+        event.key.keysym.sym = (SDLKey)f[3];
+        event.key.keysym.mod = (SDLMod)f[4];
+        event.key.keysym.unicode = (Uint16)f[5];
         return true;
     case SDL_MOUSEMOTION:
-        if (std::sscanf(rest, "%u %u %u %u %i %i", &a, &b, &c, &d, &x, &y) != 6)
+        if (fields != 6 || !DemoText::Within(f, 2, 0, 255) || !DemoText::Within(f + 2, 2, 0, 0xFFFF) ||
+            !DemoText::Within(f + 4, 2, -32768, 32767))
             return false;
-        event.motion.which = (Uint8)a;
-        event.motion.state = (Uint8)b;
-        event.motion.x = (Uint16)c;
-        event.motion.y = (Uint16)d;
-        event.motion.xrel = (Sint16)x;
-        event.motion.yrel = (Sint16)y;
+        event.motion.which = (Uint8)f[0];
+        event.motion.state = (Uint8)f[1];
+        event.motion.x = (Uint16)f[2];
+        event.motion.y = (Uint16)f[3];
+        event.motion.xrel = (Sint16)f[4];
+        event.motion.yrel = (Sint16)f[5];
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (std::sscanf(rest, "%u %u %u %u %u", &a, &b, &c, &d, &e) != 5)
+        if (fields != 5 || !DemoText::Within(f, 3, 0, 255) || !DemoText::Within(f + 3, 2, 0, 0xFFFF))
             return false;
-        event.button.which = (Uint8)a;
-        event.button.button = (Uint8)b;
-        event.button.state = (Uint8)c;
-        event.button.x = (Uint16)d;
-        event.button.y = (Uint16)e;
+        event.button.which = (Uint8)f[0];
+        event.button.button = (Uint8)f[1];
+        event.button.state = (Uint8)f[2];
+        event.button.x = (Uint16)f[3];
+        event.button.y = (Uint16)f[4];
         return true;
     case SDL_ACTIVEEVENT:
-        if (std::sscanf(rest, "%u %u", &a, &b) != 2)
+        if (fields != 2 || !DemoText::Within(f, 2, 0, 255))
             return false;
-        event.active.gain = (Uint8)a;
-        event.active.state = (Uint8)b;
+        event.active.gain = (Uint8)f[0];
+        event.active.state = (Uint8)f[1];
         return true;
     case SDL_VIDEORESIZE:
-        if (std::sscanf(rest, "%i %i", &x, &y) != 2)
+        if (fields != 2 || !DemoText::Within(f, 2, 1, DemoText::kWindowSide))
             return false;
-        event.resize.w = x;
-        event.resize.h = y;
+        event.resize.w = (int)f[0];
+        event.resize.h = (int)f[1];
         return true;
     default:
-        return true;
+        return fields == 0;
     }
 }

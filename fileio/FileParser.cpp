@@ -257,6 +257,28 @@ void FileParser::ReadIntProperty(const char* key, int& value)
     SkipWhitespace();
 }
 
+bool FileParser::ReadOptionalIntProperty(const char* key, int& value)
+{
+    if (!_file)
+        return false;
+    long here = std::ftell(_file);
+    int line = _line;
+    long lineStart = _lineStart;
+    // Only a line that names the key is this one; anything else stays for the next read.
+    SkipWhitespace();
+    if (here < 0 || !MatchLiteral(key) || !MatchLiteral(" = ")) {
+        std::fseek(_file, here, SEEK_SET);
+        _line = line;
+        _lineStart = lineStart;
+        return false;
+    }
+    std::fseek(_file, here, SEEK_SET);
+    _line = line;
+    _lineStart = lineStart;
+    ReadIntProperty(key, value);
+    return true;
+}
+
 void FileParser::ReadFloatProperty(const char* key, float& value)
 {
     BeginRead();

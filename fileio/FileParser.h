@@ -39,6 +39,9 @@ public:
     void ReadIntProperty(const char* key, int& value);
     void ReadFloatProperty(const char* key, float& value);
     void ReadBoolProperty(const char* key, bool& value);
+    // An integer line the writer may leave out: read when the next line starts with
+    // "key = ", otherwise nothing is consumed and false is returned.
+    bool ReadOptionalIntProperty(const char* key, int& value);
     void ReadObjectProperty(const char* key, const char* prefix, int& value);
     void ReadObjectProperty(const char* key, int& value);
     // value must hold 255 characters.

@@ -10,6 +10,23 @@ const PreferenceRanges::Range PreferenceRanges::kRanges[] = {
 };
 const int PreferenceRanges::kRangeCount = sizeof(kRanges) / sizeof(kRanges[0]);
 
+const char* const PreferenceRanges::kGameKeys[] = {
+    "resolution", "display",  "sky",        "terraindetail", "fog",      "fpsdisplay", "music",
+    "soundfx",    "invertaxis", "difficulty", "currentscore", "topscore", "keys",
+};
+const int PreferenceRanges::kGameKeyCount = sizeof(kGameKeys) / sizeof(kGameKeys[0]);
+
+bool PreferenceRanges::IsGameKey(const char* key)
+{
+    if (key == nullptr)
+        return false;
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        if (std::strcmp(kGameKeys[i], key) == 0)
+            return true;
+    }
+    return false;
+}
+
 const PreferenceRanges::Range* PreferenceRanges::Find(const char* key)
 {
     if (key == nullptr)

@@ -13,6 +13,11 @@ public:
 
     static const Range kRanges[];
     static const int kRangeCount;
+    // Every key the game reads or writes, in the order a first run writes them.
+    static const char* const kGameKeys[];
+    static const int kGameKeyCount;
+
+    static bool IsGameKey(const char* key);
 
     // The range of a key, or null for a key without one.
     static const Range* Find(const char* key);

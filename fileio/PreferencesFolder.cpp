@@ -61,7 +61,15 @@ bool PreferencesFolder::Find(char* folder, size_t size)
         if (entry)
             home = entry->pw_dir;
     }
-    if (!Compose(std::getenv("XDG_CONFIG_HOME"), home, folder, size))
+    // An XDG_CONFIG_HOME that cannot hold the folder (a file, no right to create it) is
+    // passed over for ~/.config, as the XDG rules say; never a folder of the game's own.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/' && Compose(xdg, home, folder, size)) {
+        if (MakeFolders(folder))
+            return true;
+        std::fprintf(stderr, "Error: no se puede usar la carpeta %s (XDG_CONFIG_HOME); se usa ~/.config\n", folder);
+    }
+    if (!Compose(nullptr, home, folder, size))
         return false;
     return MakeFolders(folder);
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include <cstddef>
 
-// Where the user's preferences live on this platform: $XDG_CONFIG_HOME/brelix, else
-// ~/.config/brelix. Missing folders are created for the user alone (mode 0700).
+// Where the user's preferences live on this platform: $XDG_CONFIG_HOME/brelix, else (unset,
+// relative or unusable) ~/.config/brelix. Missing folders are created for the user alone
+// (mode 0700).
 class PreferencesFolder {
 public:
     // Writes the folder path, without a trailing '/', into folder (size bytes).
-    // False when no home is known, the path does not fit, or the folder cannot be made.
+    // False when neither place gives a folder (no home known, the path does not fit, the
+    // folder cannot be made).
     static bool Find(char* folder, size_t size);
 
     // The path alone, from the two environment values (either may be null); no folder is

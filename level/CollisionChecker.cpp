@@ -17,3 +17,8 @@ bool CollisionChecker::Reach(CVector3& centre, float& radius) const
 void CollisionChecker::Damage(int amount)
 {
 }
+
+void CollisionChecker::DamageFrom(int amount, const CVector3& origin)
+{
+    Damage(amount);
+}

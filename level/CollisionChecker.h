@@ -13,4 +13,7 @@ public:
     // false when there is no such sphere (the object is then tested everywhere).
     virtual bool Reach(CVector3& centre, float& radius) const;
     virtual void Damage(int amount);
+    // Damage with where it came from (a point back along the shot's flight, or the centre of
+    // what was run into); unless the object cares, the same as Damage.
+    virtual void DamageFrom(int amount, const CVector3& origin);
 };

@@ -400,7 +400,7 @@ void GameLevel::UpdateOptionsFromMenu()
     }
     _camera->_invertMouse = _options->invertAxis == 0 ? 1 : -1;
     if (_music)
-        _music->SetVolume((3 - _options->music) * 0.25f);
+        _music->SetVolume(Music::VolumeForChoice(_options->music));
     _showSky = _options->sky ^ 1;
     _terrain->_showDetail = _options->terrainDetail != 1;
     _terrainListStale = 1;
@@ -770,6 +770,9 @@ void GameLevel::Render()
     RenderEndStateFade();
     RedScreenFlash();
     RenderHUDTexts();
+    _paceIndicator.Render(*this);
+    _hints.Render(*this);
+    _damageMarker.Render(*this);
     CheckEndTests();
     _hudTime += _time->_delta;
 
@@ -850,17 +853,21 @@ void GameLevel::UpdatePlayerControl()
     CVector3 p = _camera->_position;
     if (!_flying) {
         bool bumped = false;
+        CVector3 bumpedAt = p;  // the centre of the first thing run into, for the HUD
         for (int i = 0; i < _numTargets; ++i) {
             CollisionChecker* t = _targets[i];
             if (t == &_player || !t->Collide(p, old))
                 continue;
             if (_bumpTimer > kBumpInterval)
                 t->Damage(1);
+            float reach;
+            if (!bumped && !t->Reach(bumpedAt, reach))
+                bumpedAt = p;
             bumped = true;
         }
         if (bumped) {
             if (_bumpTimer > kBumpInterval) {
-                _player.Damage(1);
+                _player.DamageFrom(1, bumpedAt);
                 _bumpTimer = 0.0f;
             }
             _camera->SetPosition(old);

@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "core/GlobalTime.h"
+#include "level/DamageMarker.h"
 #include "level/GameOptions.h"
 #include "level/LevelFile.h"
+#include "level/PaceIndicator.h"
 #include "level/Player.h"
+#include "level/PlayHints.h"
 #include "media/Texture.h"
 #include "world/Frustum.h"
 #include "world/ParticleFX.h"
@@ -117,6 +120,11 @@ public:
     CollisionChecker** _targets;
     int _numTargets;
     TargetGrid* _targetGrid;  // _targets filed by place, for the shots
+
+    // Drawn over the HUD; they read the level and change nothing of its play.
+    DamageMarker _damageMarker;
+    PaceIndicator _paceIndicator;
+    PlayHints _hints;
 
     GameLevel();
     ~GameLevel();

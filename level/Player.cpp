@@ -4,7 +4,7 @@
 
 #include "media/SoundFX.h"
 
-Player::Player() : _painSound(nullptr), _position(), _life(0)
+Player::Player() : _painSound(nullptr), _position(), _life(0), _hits(0), _lastHitFrom()
 {
 }
 
@@ -32,4 +32,11 @@ void Player::Damage(int amount)
     if (_painSound)
         _painSound->Play();
     _life -= 1;
+}
+
+void Player::DamageFrom(int amount, const CVector3& origin)
+{
+    _lastHitFrom = origin;
+    ++_hits;
+    Damage(amount);
 }

@@ -11,6 +11,9 @@ public:
     SoundFX* _painSound;  // the level's, not owned
     CVector3 _position;
     int _life;
+    // For the HUD only: the number of hits taken and where the last one came from.
+    int _hits;
+    CVector3 _lastHitFrom;
 
     Player();
     ~Player() override;
@@ -18,4 +21,5 @@ public:
     bool Reach(CVector3& centre, float& radius) const override;
     // Every hit costs exactly one life point, whatever the amount.
     void Damage(int amount) override;
+    void DamageFrom(int amount, const CVector3& origin) override;
 };

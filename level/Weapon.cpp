@@ -176,7 +176,8 @@ bool Weapon::HitTarget(Projectile& p, CollisionChecker* target)
 {
     if (!target->Collide(p._position, p._position) || target == _owner)
         return false;
-    target->Damage(1);
+    // A point far back along the flight: where the shot came from, as the target sees it.
+    target->DamageFrom(1, p._position - p._velocity * 100.0f);
     p._life = 0.0f;
     return true;
 }

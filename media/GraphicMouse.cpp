@@ -1,6 +1,7 @@
 #include "media/GraphicMouse.h"
 
 #include <SDL_opengl.h>
+#include <climits>
 
 #include "core/InputState.h"
 #include "core/Screen.h"
@@ -25,14 +26,24 @@ void GraphicMouse::Update()
     InputState::_getMouseState(&_x, &_y);
 }
 
+// The smoothed position as an int, held within int's range whatever the reading was.
+static int SaturatedInt(float value)
+{
+    if (!(value > -2147483648.0f))
+        return INT_MIN;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    return (int)value;
+}
+
 void GraphicMouse::SmoothUpdate()
 {
     Update();
     // Halve the remaining distance every frame.
     _smoothX = (_smoothX + (float)_x) * 0.5f;
     _smoothY = (_smoothY + (float)_y) * 0.5f;
-    _x = (int)_smoothX;
-    _y = (int)_smoothY;
+    _x = SaturatedInt(_smoothX);
+    _y = SaturatedInt(_smoothY);
 }
 
 void GraphicMouse::Render()
@@ -50,10 +61,11 @@ void GraphicMouse::Render()
     glPushMatrix();
     glLoadIdentity();
 
-    float left = (float)(_x - _halfWidth);
-    float right = (float)(_x + _halfWidth);
-    float top = (float)(_y - _halfHeight);
-    float bottom = (float)(_y + _halfHeight);
+    // In float: a position at the edge of int's range must not overflow.
+    float left = (float)_x - (float)_halfWidth;
+    float right = (float)_x + (float)_halfWidth;
+    float top = (float)_y - (float)_halfHeight;
+    float bottom = (float)_y + (float)_halfHeight;
     glBindTexture(GL_TEXTURE_2D, _texture->_texID);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);

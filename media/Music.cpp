@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/FatalExit.h"
+
 Music::Music(const char* fileName) : _music(nullptr), _loops(-1), _volume(1.0f)
 {
     _fileName[0] = '\0';
@@ -24,6 +26,16 @@ int Music::MixerVolume(float v)
     if (v > 1.0f)
         return 128;
     return (int)(v * 128.0f);
+}
+
+float Music::VolumeForChoice(int choice)
+{
+    return (3 - choice) * 0.25f;
+}
+
+void Music::SetStreamVolume(float v)
+{
+    Mix_VolumeMusic(MixerVolume(v));
 }
 
 bool Music::MixerOpen()
@@ -64,10 +76,12 @@ void Music::Load(const char* fileName, int loops)
     // Without an audio device the game plays silently: only a missing file is an error then.
     bool loaded = MixerOpen() ? (_music = Mix_LoadMUS(fileName)) != nullptr : FileExists(fileName);
     if (!loaded) {
+        // What the player has reached so far is kept before the game stops.
+        FatalExit::RunHook();
         Mix_CloseAudio();
         SDL_Quit();
         std::printf("Error: No se puede abrir el archivo %s\n", fileName);
-        std::exit(1);
+        FatalExit::Exit(1);
     }
     std::snprintf(_fileName, sizeof(_fileName), "%s", fileName);
     _loops = loops;
@@ -116,7 +130,7 @@ bool Music::isPaused()
 
 void Music::SetVolume(float v)
 {
-    Mix_VolumeMusic(MixerVolume(v));
+    SetStreamVolume(v);
     _volume = v;
 }
 

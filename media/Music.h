@@ -24,6 +24,10 @@ public:
     void SetVolume(float v);
     void PlayWithVolume(float v);
 
+    // Volume of the Music option's choice: Loud 0.75, Medium 0.5, Soft 0.25, Off (3) silent.
+    static float VolumeForChoice(int choice);
+    // The one music stream's volume, also for a track started later.
+    static void SetStreamVolume(float v);
     // Mixer volume of v in 0 ... 1: (int)(v x 128); below 0 gives 0, above 1 gives 128.
     static int MixerVolume(float v);
     // Whether Load would take the file: decoded when the audio device is open, else present.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/FatalExit.h"
 #include "media/Music.h"
 
 float SoundFX::_globalVolume = 1.0f;
@@ -66,10 +67,12 @@ void SoundFX::Load(const char* fileName, int channel)
         }
     }
     if (!loaded) {
+        // The preferences are saved while SDL still stands.
+        FatalExit::RunHook();
         Mix_CloseAudio();
         SDL_Quit();
         std::printf("No se puede abrir %s!\n", fileName);
-        std::exit(1);
+        FatalExit::Exit(1);
     }
     std::snprintf(_fileName, sizeof(_fileName), "%s", fileName);
     _channel = channel;

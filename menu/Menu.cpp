@@ -68,8 +68,7 @@ bool Menu::Load(const char* menuFile, const char* fontFile, KeyPreferences* pref
     if (!ReadMenuFile(menuFile))
         return false;
 
-    // Holding an arrow key steps through the items.
-    SDL_EnableKeyRepeat(50, 200);
+    UseOwnKeyRepeat();
 
     _titleModel = new JIGModel("data/jig/brelix", 1.0f);
     _shieldModel = new JIGModel("data/jig/shield", 1.0f);
@@ -126,6 +125,12 @@ bool Menu::ReadScreens()
 
         char caption[256] = "";
         _parser->ReadStringProperty("text", caption);
+        int top = MenuScreen::kDefaultTop;
+        if (_parser->ReadOptionalIntProperty("top", top) && (top < kMinTop || top > kMaxTop)) {
+            _parser->Complain("top = <y of the first item, from 10 to 580>", "off the screen: the items start at 250");
+            top = MenuScreen::kDefaultTop;
+        }
+        screen->_top = top;
 
         int i = 0;
         while (_parser->ReadInnerGroup()) {
@@ -136,7 +141,7 @@ bool Menu::ReadScreens()
             char label[256] = "";
             _parser->ReadStringProperty("text", label);
 
-            int y = 250 + 30 * i;
+            int y = top + MenuScreen::kRowHeight * i;
             MenuItem* item = nullptr;
             switch (ReadKind()) {
             case kKindSubmenu: {
@@ -251,6 +256,20 @@ void Menu::SetChooseItemValueList(int id, const char* list)
     }
 }
 
+void Menu::UseOwnKeyRepeat()
+{
+    // Holding an arrow key steps through the items, slowly enough to stop on one.
+    SDL_EnableKeyRepeat(kKeyRepeatDelay, kKeyRepeatInterval);
+}
+
+void Menu::TakeOver()
+{
+    // A level sets a fast repeat of its own.
+    UseOwnKeyRepeat();
+    if (!_screens.empty())
+        _screens[_currentScreen]->ShowSelected();
+}
+
 void Menu::RebuildLists()
 {
     if (_skyBox)
@@ -312,10 +331,13 @@ void Menu::Update()
         return;
     }
 
-    if ((event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN) && _mouse && _screen &&
-        _screen->_width > 0 && _screen->_height > 0) {
-        int vx = (int)((float)_mouse->_x * 800.0f / (float)_screen->_width);
-        int vy = (int)((float)_mouse->_y * 600.0f / (float)_screen->_height);
+    // Where the pointer really is: the drawn one trails it and would pick the rows it passes.
+    if ((event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN) && _screen && _screen->_width > 0 &&
+        _screen->_height > 0) {
+        int x = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
+        int y = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+        int vx = (int)((float)x * 800.0f / (float)_screen->_width);
+        int vy = (int)((float)y * 600.0f / (float)_screen->_height);
         screen->CheckMouseLocation(vx, vy);
     }
 
@@ -329,7 +351,7 @@ void Menu::Update()
     if (item->_link == 0) {
         // A chooser's new value is stored at once.
         if (item->_key[0] != '\0' && _prefs)
-            _prefs->SetValueForKey(item->_key, item->_value);
+            _prefs->SetValueAndSave(item->_key, item->_value);
     } else if (item->_link < 0) {
         // The first screen has nowhere to go back to.
         if (_screenStack.size() > 1)

@@ -28,6 +28,10 @@ public:
     enum { kKindUnknown = 0, kKindAction = 1, kKindSubmenu = 2, kKindBack = 3, kKindChoose = 4 };
     // Ids the menu produces itself.
     enum { kActionQuit = 199, kActionResize = 9999 };
+    // Key repeat while the menu is shown: delay and interval in ms.
+    enum { kKeyRepeatDelay = 50, kKeyRepeatInterval = 200 };
+    // A screen's first item may be placed from here to here (its row stays on the screen).
+    enum { kMinTop = 10, kMaxTop = 580 };
 
     std::vector<ActionData> _actions;
     char _fileName[64];
@@ -65,6 +69,9 @@ public:
     int FindActionDataWithID(int id);
     void SetChooseItemValueList(int id, const char* list);
     void RebuildLists();
+    // Back from play: the menu's key repeat again, and the item that started play highlighted.
+    void TakeOver();
+    void UseOwnKeyRepeat();
 
     void Update();
     void Render();

@@ -4,7 +4,8 @@
 
 #include "menu/MenuItem.h"
 
-MenuScreen::MenuScreen() : _selected(0), _itemCount(0), _executed(0), _font(nullptr)
+MenuScreen::MenuScreen()
+    : _selected(0), _itemCount(0), _executed(0), _font(nullptr), _top(kDefaultTop), _hovered(0), _pointerLeft(0)
 {
 }
 
@@ -49,6 +50,7 @@ void MenuScreen::Update(SDL_Event* event)
                 _selected = _itemCount;
             _selected--;
             _items[_selected]->BecomeFirstResponder();
+            _hovered = _pointerLeft = 0;
             break;
         case SDLK_DOWN:
             _items[_selected]->ResignFirstResponder();
@@ -56,10 +58,14 @@ void MenuScreen::Update(SDL_Event* event)
             if (_selected == _itemCount)
                 _selected = 0;
             _items[_selected]->BecomeFirstResponder();
+            _hovered = _pointerLeft = 0;
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
         case SDLK_SPACE:
+            // The item the pointer has left is no longer the player's choice.
+            if (_pointerLeft)
+                break;
             _items[_selected]->Execute();
             _executed = 1;
             break;
@@ -84,11 +90,24 @@ void MenuScreen::CheckMouseLocation(int x, int y)
     if (_itemCount == 0)
         return;
     _items[_selected]->ResignFirstResponder();
-    // Row k spans y 240+30k (exclusive for the first row) to 269+30k; labels sit 10 below a row's top.
-    if (x >= 251 && x <= 549 && y > 240 && y < 240 + 30 * _itemCount) {
-        _selected = (y - 240) / 30;
+    // Row k spans y top-10+30k (exclusive for the first row) to top+19+30k; labels sit 10 below a row's top.
+    int rowsTop = _top - 10;
+    if (x >= 251 && x <= 549 && y > rowsTop && y < rowsTop + kRowHeight * _itemCount) {
+        _selected = (y - rowsTop) / kRowHeight;
         _items[_selected]->BecomeFirstResponder();
+        _hovered = 1;
+        _pointerLeft = 0;
+    } else if (_hovered) {
+        _hovered = 0;
+        _pointerLeft = 1;
     }
+}
+
+void MenuScreen::ShowSelected()
+{
+    _hovered = _pointerLeft = 0;
+    if (MenuItem* selected = SelectedItem())
+        selected->BecomeFirstResponder();
 }
 
 void MenuScreen::Render()

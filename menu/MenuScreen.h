@@ -13,6 +13,11 @@ public:
     int _itemCount;
     int _executed;
     CFont* _font;
+    int _top;           // anchor y of the first item; the others follow 30 apart
+    int _hovered;       // the selected item was highlighted by the pointer
+    int _pointerLeft;   // the pointer left the item it highlighted: Return has nothing to run
+
+    enum { kDefaultTop = 250, kRowHeight = 30 };
 
     MenuScreen();
     ~MenuScreen();
@@ -24,6 +29,8 @@ public:
     // Selects by pointer position on the 800 x 600 virtual screen.
     void CheckMouseLocation(int x, int y);
     void Render();
+    // The selected item highlighted again, as the player left it: what Return runs is shown.
+    void ShowSelected();
 
     MenuItem* SelectedItem() const;
 };

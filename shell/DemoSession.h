@@ -21,6 +21,9 @@ public:
     int _digestAt;
     int _timedemo;
     std::string _scratch;  // the playback's preferences folder (XDG_CONFIG_HOME)
+    std::string _digestTemp;  // written first, then renamed onto _digestPath
+    int _digestFd;
+    int _digestFailed;
 
     DemoSession();
     ~DemoSession();
@@ -35,8 +38,15 @@ public:
     // made against other data than this.
     bool Begin();
     // After the game: the seams back, the timedemo line, the scratch folder gone. The
-    // game's status, or 3 when playback left the recording or parted from it.
+    // game's status, or 2 when the playback was refused or stopped by a quit request, 3
+    // when it left the recording or parted from it, 4 when the recording was cut off or
+    // holds more than the game played, 1 when the recording or the digest failed to be
+    // written.
     int Finish(int gameStatus);
+    // Scratch folders of playbacks whose game is gone (killed), in folder: removed.
+    static void RemoveStaleScratch(const std::string& folder);
+    // TMPDIR, or /tmp.
+    static std::string TempFolder();
 
     // This game and data as a header: version, checksums, and the preferences in force.
     static bool CurrentHeader(DemoHeader& header);
@@ -44,7 +54,10 @@ public:
 
 private:
     bool BeginPlayback();
+    // The digest's target checked and its temporary file made, before playback starts.
+    bool PrepareDigest();
     void RemoveScratch();
+    static void RemoveActiveScratch();
     static void WriteDigest();
 
     DemoSession(const DemoSession&);

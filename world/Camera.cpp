@@ -130,7 +130,8 @@ void Camera::SetViewByMouse()
         hw = 1;
     if (hh < 1)
         hh = 1;
-    float a = -(float)(my * _invertMouse) / (float)hh;
+    // In float: INT_MIN times -1 does not fit an int.
+    float a = -((float)my * (float)_invertMouse) / (float)hh;
     float b = -(float)mx / (float)hw;
 
     CVector3 r = CVector3::Cross(_view - _position, _up);

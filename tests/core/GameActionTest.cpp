@@ -10,6 +10,7 @@
 
 #include "core/Game.h"
 #include "core/Screen.h"
+#include "media/Music.h"
 #include "media/SoundFX.h"
 #include "menu/MenuItemChoose.h"
 #include "menu/MenuScreen.h"
@@ -135,6 +136,26 @@ TEST_F(GameAction, EffectVolumeChangesAtOnce)
         EXPECT_FLOAT_EQ(c.volume, SoundFX::_globalVolume) << "value " << c.value;
         EXPECT_EQ(c.value, _game._options.soundFX);
     }
+}
+
+// The menu plays the preloaded level's music: a new Music choice reaches it in the same frame.
+TEST_F(GameAction, MusicVolumeChangesAtOnce)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(0, SDL_Init(SDL_INIT_AUDIO)) << SDL_GetError();
+    ASSERT_EQ(0, Mix_OpenAudio(44100, AUDIO_S16MSB, 2, 4096)) << Mix_GetError();
+    const struct {
+        int value;
+        int mixer;
+    } cases[] = {{3, 0}, {0, 96}, {1, 64}, {2, 32}, {3, 0}};
+    for (const auto& c : cases) {
+        Mix_VolumeMusic(77);
+        Act(401, c.value);
+        EXPECT_EQ(c.mixer, Mix_VolumeMusic(-1)) << "value " << c.value;
+        EXPECT_EQ(c.value, _game._options.music);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(GameAction, KeepingOptionsCopiesAllTwelveIntoThePendingRecord)

@@ -22,6 +22,7 @@ Game* gGame = nullptr;
 Uint8 gEndEvent = SDL_KEYDOWN;
 unsigned int gNow = 1000;
 std::vector<int> gScoreAtLevelStart;
+std::vector<float> gHintsOfLevel;  // how long after landing each level shows its hints; 0: none
 std::string gLastLevel;
 
 Uint8 NoMouse(int* x, int* y)
@@ -41,7 +42,11 @@ unsigned int Ticks()
     if (level && level->_levelFile[0] && gLastLevel != level->_levelFile) {
         gLastLevel = level->_levelFile;
         gScoreAtLevelStart.push_back(gGame->_options.currentScore);
+        gHintsOfLevel.push_back(0.0f);
     }
+    // The driver switches them on after loading, before play.
+    if (level && !gHintsOfLevel.empty())
+        gHintsOfLevel.back() = level->_hints._enabled ? level->_hints._afterLanding : 0.0f;
     if (level && !level->_levelComplete && !level->_quit) {
         SDL_Event event;
         std::memset(&event, 0, sizeof event);
@@ -65,6 +70,7 @@ protected:
         _savedKills = EnemyAI::_numKills;
         _savedShields = Shield::_numDestroyed;
         gScoreAtLevelStart.clear();
+        gHintsOfLevel.clear();
         gLastLevel.clear();
         _game._screen = new Screen();
         _game._screen->_width = GLWindow::kWidth;
@@ -137,6 +143,19 @@ TEST_F(GamePlay, CompletedLevelsLeadToTheNextWithTheSameScore)
     // Only the driver's after-play step resets the counters.
     EXPECT_EQ(3, EnemyAI::_numKills);
     EXPECT_EQ(2, Shield::_numDestroyed);
+}
+
+TEST_F(GamePlay, HintsOnTheFirstLevelOfEveryGameLongerInANewPlayersFirst)
+{
+    gEndEvent = SDL_KEYDOWN;
+    _game._newPlayer = 1;
+    Play();
+    EXPECT_EQ(0, _game._newPlayer);
+    Play();
+    ASSERT_EQ(6u, gHintsOfLevel.size());
+    const float expected[6] = {PlayHints::kNewPlayer, 0, 0, PlayHints::kLandedFade, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(expected[i], gHintsOfLevel[i]) << "game " << i / 3 + 1 << ", level " << i % 3 + 1;
 }
 
 TEST_F(GamePlay, ALevelNotCompletedEndsThePlay)

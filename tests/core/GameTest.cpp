@@ -63,6 +63,7 @@ TEST_F(GamePreferences, FirstRunSeedsTheDefaults)
     }
     // Nothing is written before quitting.
     EXPECT_NE(0, access(_file.c_str(), F_OK));
+    EXPECT_EQ(1, game._newPlayer) << "no file: a new player";
 }
 
 TEST_F(GamePreferences, HostileValuesReachTheOptionsInRange)
@@ -99,6 +100,7 @@ TEST_F(GamePreferences, StoredValuesFlagsAndMissingKeys)
               "corrected key:terraindetail value:1 (was 2)\n"
               "modified key:currentscore value:0\n",
               out);
+    EXPECT_EQ(0, game._newPlayer) << "a file: not a new player";
     const GameOptions& o = game._options;
     EXPECT_EQ(3, o.resolution);
     EXPECT_EQ(1, o.display);

@@ -161,3 +161,21 @@ TEST(Screen, TGAHeader)
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ(expected[i], header[i]) << "offset " << i;
 }
+
+TEST(Screen, ADriverThatShowsNothingIsRefusedUnlessAskedFor)
+{
+    struct Case {
+        const char* driver;
+        const char* asked;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, true}, {"dummy", nullptr, true},  {"offscreen", "", true},
+        {"offscreen", "offscreen", false}, {"dummy", "dummy", false}, {"x11", nullptr, false},
+        {"wayland", nullptr, false}, {"kmsdrm", nullptr, false}, {"", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " asked " + (c.asked ? c.asked : "(unset)"));
+        EXPECT_EQ(c.refused, Screen::WithoutDisplay(c.driver, c.asked));
+    }
+}

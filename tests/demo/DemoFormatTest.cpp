@@ -9,6 +9,7 @@
 
 #include "demo/DataChecksum.h"
 #include "demo/DemoHeader.h"
+#include "demo/DemoText.h"
 #include "demo/EventText.h"
 #include "demo/FrameTimes.h"
 
@@ -81,7 +82,15 @@ TEST(EventText, EveryKindComesBackWithItsFields)
 
 TEST(EventText, RefusesLinesThatAreNoEvent)
 {
-    const char* lines[] = {"", "x", "2 0 1", "4 0 0 10", "16 800", "255"};
+    const char* lines[] = {"", "x", "2 0 1", "4 0 0 10", "16 800", "255",
+                           // each field out of the range of the type it fills
+                           "2 0 1 36 4294967295 0 0", "2 0 1 36 323 0 0", "2 0 1 36 13 65536 0",
+                           "2 0 1 36 13 0 65536", "2 256 1 36 13 0 0", "2 0 1 -1 13 0 0",
+                           "4 0 0 65536 0 0 0", "4 0 0 0 0 -32769 0", "4 0 0 0 0 0 32768",
+                           "5 0 1 1 -1 0", "5 0 1 1 0 65536", "1 256 0", "16 -1 -1", "16 0 600",
+                           "16 800 99999", "2 0 1 36 99999999999999999999 0 0",
+                           // numbers only, as many as the kind has
+                           "2 0 1 36 13 0 0 7", "12 1", "2 0 1 36 0x10 0 0", "16 800 600x", "-2"};
     for (const char* line : lines) {
         SDL_Event event;
         EXPECT_FALSE(EventText::Read(line, event)) << line;
@@ -122,6 +131,92 @@ DemoHeader SampleHeader()
     header._levels.push_back(two);
     header.TakePrefsText("resolution = 1\nfog = 0\n");
     return header;
+}
+
+TEST(DemoText, NumbersAreDecimalWithinLongLongAndNothingElse)
+{
+    struct Case {
+        const char* text;
+        int most;
+        int count;  // -1: refused
+        long long first;
+    };
+    const Case cases[] = {
+        {"", 3, 0, 0},
+        {" 7", 3, 1, 7},
+        {"-5 6", 3, 2, -5},
+        {"4294967296", 1, 1, 4294967296LL},
+        {"1 2 3 4", 3, -1, 0},
+        {"12a", 3, -1, 0},
+        {"- 1", 3, -1, 0},
+        {"+1", 3, -1, 0},
+        {"1\n", 3, -1, 0},
+        {"99999999999999999999", 3, -1, 0},
+    };
+    for (const Case& c : cases) {
+        long long values[3] = {0, 0, 0};
+        EXPECT_EQ(c.count, DemoText::Numbers(c.text, values, c.most)) << c.text;
+        if (c.count > 0) {
+            EXPECT_EQ(c.first, values[0]) << c.text;
+        }
+    }
+}
+
+TEST(DemoText, LinesAreToldWholeCutTooLongOrBinary)
+{
+    struct Case {
+        std::string text;
+        DemoText::LineKind first;
+        int second;  // -1: not looked at (a reader stops at the first)
+    };
+    const std::string longest(DemoText::kLineLength, 'x');
+    const Case cases[] = {
+        {"", DemoText::kEnd, DemoText::kEnd},
+        {"T 5\n", DemoText::kLine, DemoText::kEnd},
+        {"T 5\nF 1", DemoText::kLine, DemoText::kCut},
+        {longest + "\n", DemoText::kLine, DemoText::kEnd},
+        {longest + "x\n", DemoText::kTooLong, -1},
+        {std::string("T 5\0\n", 5), DemoText::kBinary, -1},
+    };
+    for (const Case& c : cases) {
+        FILE* file = fmemopen((void*)c.text.data(), c.text.size(), "r");
+        if (c.text.empty())
+            file = std::fopen("/dev/null", "r");
+        ASSERT_TRUE(file);
+        std::string line;
+        EXPECT_EQ(c.first, DemoText::ReadLine(file, line)) << c.text.substr(0, 20);
+        EXPECT_LE(line.size(), DemoText::kLineLength);
+        if (c.second >= 0) {
+            EXPECT_EQ(c.second, DemoText::ReadLine(file, line)) << c.text.substr(0, 20);
+        }
+        std::fclose(file);
+    }
+    EXPECT_EQ("short", DemoText::Quote("short"));
+    EXPECT_EQ(std::string(DemoText::kQuoteLength, 'x') + "...", DemoText::Quote(longest));
+    EXPECT_EQ("a?b", DemoText::Quote("a\tb"));
+}
+
+TEST(DemoText, OnlyRegularFilesWithinTheLimitAreOpened)
+{
+    TempFile file;
+    file.Write("brelix-demo 1\n");
+    FILE* regular = DemoText::OpenToRead(file._path.c_str());
+    EXPECT_TRUE(regular);
+    if (regular)
+        std::fclose(regular);
+    std::string fifo = file._path + ".fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::string big = file._path + ".big";
+    FILE* out = std::fopen(big.c_str(), "w");
+    ASSERT_TRUE(out);
+    ASSERT_EQ(0, ftruncate(fileno(out), DemoText::kFileBytes + 1));
+    std::fclose(out);
+    // None of these blocks or reads on: a FIFO without a writer, devices, a folder.
+    const std::string refused[] = {fifo, "/dev/zero", "/dev/null", "/tmp", big, file._path + ".none"};
+    for (const std::string& path : refused)
+        EXPECT_EQ(nullptr, DemoText::OpenToRead(path.c_str())) << path;
+    unlink(fifo.c_str());
+    unlink(big.c_str());
 }
 
 TEST(DemoHeader, ComesBackAsWrittenWithAndWithoutPreferences)
@@ -168,6 +263,13 @@ TEST(DemoHeader, RefusesWhatIsNoRecordingOfThisFormat)
         "brelix-demo 1\nprefs 3\nfog = 0\n",
         "brelix-demo 1\nprefs many\nframes\n",
         "brelix-demo 1\ngame 1\n",
+        "brelix-demo 1\nprefs 1001\nframes\n",
+        "brelix-demo 1\nprefs 4294967297\nframes\n",
+        "brelix-demo 1\nscreen -1 480\nframes\n",
+        "brelix-demo 1\nscreen 720 480 3\nframes\n",
+        "brelix-demo 1 2\nframes\n",
+        "brelix-demo 1",
+        "brelix-demo 1\nframes",
     };
     for (const char* text : texts) {
         TempFile file;
@@ -176,6 +278,61 @@ TEST(DemoHeader, RefusesWhatIsNoRecordingOfThisFormat)
         DemoHeader header;
         EXPECT_FALSE(header.Read(in, file._path.c_str())) << text;
         std::fclose(in);
+    }
+}
+
+TEST(DemoHeader, OverlongLinesAreRefusedAndNeverQuotedWhole)
+{
+    const std::string huge(200000, 'x');
+    const std::string texts[] = {"brelix-demo 1\ngame " + huge + "\nframes\n", huge + "\n",
+                                 "brelix-demo 1\nprefs 1\n" + huge + "\nframes\n"};
+    for (const std::string& text : texts) {
+        TempFile file;
+        file.Write(text);
+        FILE* in = std::fopen(file._path.c_str(), "r");
+        DemoHeader header;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(header.Read(in, file._path.c_str()));
+        std::string said = testing::internal::GetCapturedStderr();
+        std::fclose(in);
+        EXPECT_FALSE(said.empty());
+        EXPECT_LT(said.size(), 400u) << said.substr(0, 200);
+    }
+}
+
+TEST(DemoHeader, PreferencesFitARecordingOrAreToldWhy)
+{
+    struct Case {
+        std::string prefs;
+        bool fits;
+    };
+    std::string lines1000, lines1001;
+    for (int i = 0; i < 1000; ++i)
+        lines1000 += "fog = 0\n";
+    lines1001 = lines1000 + "fog = 1\n";
+    const Case cases[] = {{"fog = 0\n", true},
+                          {lines1000, true},
+                          {lines1001, false},
+                          {std::string(DemoText::kLineLength, 'f') + "\n", true},
+                          {std::string(DemoText::kLineLength + 1, 'f') + "\n", false}};
+    for (const Case& c : cases) {
+        DemoHeader header = SampleHeader();
+        header.TakePrefsText(c.prefs);
+        std::string why;
+        EXPECT_EQ(c.fits, header.FitsLimits(why)) << c.prefs.size();
+        EXPECT_EQ(c.fits, why.empty()) << why;
+        if (!c.fits)
+            continue;
+        // What fits is read back.
+        TempFile file;
+        FILE* out = std::fopen(file._path.c_str(), "w");
+        header.Write(out);
+        std::fclose(out);
+        FILE* in = std::fopen(file._path.c_str(), "r");
+        DemoHeader back;
+        EXPECT_TRUE(back.Read(in, file._path.c_str()));
+        std::fclose(in);
+        EXPECT_EQ(header._prefsLines, back._prefsLines);
     }
 }
 

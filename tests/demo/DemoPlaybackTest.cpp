@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "core/BufferSwap.h"
@@ -12,6 +14,7 @@
 #include "core/TickSource.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
+#include "demo/DemoText.h"
 
 namespace {
 
@@ -180,11 +183,56 @@ protected:
     void TearDown() override
     {
         unlink(_path.c_str());
+        for (const std::string& path : _variants)
+            unlink(path.c_str());
         TickSource::UseSDL();
         EventSource::UseSDL();
         InputState::UseSDL();
         BufferSwap::UseSDL();
     }
+    std::string Text() const
+    {
+        std::string text;
+        FILE* in = std::fopen(_path.c_str(), "r");
+        char block[4096];
+        size_t got;
+        while ((got = std::fread(block, 1, sizeof block, in)) > 0)
+            text.append(block, got);
+        std::fclose(in);
+        return text;
+    }
+    // The recording with the first line starting with `from` at or after `after` replaced.
+    std::string Changed(const std::string& after, const std::string& from, const std::string& to) const
+    {
+        std::string text = Text();
+        size_t at = text.find("\n" + from, text.find(after)) + 1;
+        size_t end = text.find('\n', at);
+        return text.substr(0, at) + to + text.substr(end);
+    }
+    // The recording with every tick line after `after` later by delta.
+    std::string Shifted(const std::string& after, unsigned delta) const
+    {
+        std::string text = Text();
+        size_t at = text.find(after);
+        while ((at = text.find("\nT ", at)) != std::string::npos) {
+            size_t end = text.find('\n', at + 1);
+            unsigned ticks = (unsigned)std::stoul(text.substr(at + 3, end - at - 3));
+            std::string line = "\nT " + std::to_string(ticks + delta);
+            text.replace(at, end - at, line);
+            at += line.size();
+        }
+        return text;
+    }
+    std::string Variant(const std::string& text)
+    {
+        std::string path = _path + ".variant";
+        FILE* out = std::fopen(path.c_str(), "w");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        _variants.push_back(path);
+        return path;
+    }
+    std::vector<std::string> _variants;
     void Open(DemoPlayer& player, const std::string& path)
     {
         ASSERT_TRUE(player.Open(path.c_str()));
@@ -306,7 +354,177 @@ TEST_F(DemoPlayback, ARecordingCutOffInAFramePlaysUpToThatFrame)
     EXPECT_EQ(3, player._frame);
     EXPECT_EQ(0, player._outOfStepFrame);
     EXPECT_EQ(0, player._partedFrame);
+    EXPECT_EQ(4, player._cutFrame) << "told as cut off, not as played back";
     EXPECT_EQ(3, gDigestFrame) << "taken at the end of the unfinished frame, numbered by the last whole one";
+}
+
+TEST_F(DemoPlayback, ARecordingEndsWhereTheGameDidOrIsToldCutOrLong)
+{
+    std::string text = Text();
+    size_t end3 = text.find('\n', text.find("\nF 3 ") + 1) + 1;
+    struct Case {
+        std::string text;
+        int gameFrames;  // frames the game plays before it stops asking
+        int cutFrame;
+        int trailing;
+    };
+    const Case cases[] = {
+        {text, kFrames, 0, 0},
+        {text.substr(0, end3), 4, 4, 0},           // killed after frame 3, the game goes on
+        {text.substr(0, text.size() - 3), kFrames, 6, 0},  // the last line cut
+        {text + text, kFrames, 0, 1},               // the game ended, the file goes on
+        {text + "T 5\n", kFrames, 0, 1},
+        {text + "T", kFrames, 7, 0},  // a line cut off after the end
+    };
+    for (const Case& c : cases) {
+        Live::Reset();
+        DemoPlayer player;
+        Open(player, Variant(c.text));
+        for (int i = 0; i < c.gameFrames; ++i) {
+            Live::_hash = 0x1000 + i;
+            GameFrame();
+        }
+        player.Conclude();
+        EXPECT_EQ(c.cutFrame, player._cutFrame) << c.text.size();
+        EXPECT_EQ(c.trailing, player._trailing) << c.text.size();
+        EXPECT_EQ(0, player._outOfStepFrame);
+    }
+}
+
+TEST_F(DemoPlayback, ADamagedLineEndsThePlayAtItsFrame)
+{
+    const std::string tooLong = "M 0 0 " + std::string(DemoText::kLineLength, '1');
+    const std::string withNul("T 1\0x", 5);
+    struct Case {
+        const char* kind;  // the first line of frame 3 of this kind
+        std::string line;
+    };
+    const Case cases[] = {
+        {"T", "T 5"},  // back from frame 2's
+        {"T", "T 4294967295"},
+        {"T", "T 4294967296"},
+        {"T", "T -1"},
+        {"T", "T 1100 1"},
+        {"T", "T"},
+        {"M", "M 0 -2147483648 0"},
+        {"M", "M 0 1000001 0"},
+        {"M", "M 256 0 0"},
+        {"M", "M 0 0"},
+        {"R", "R 0 0 -2147483648"},
+        {"N", "N 5"},
+        {"N", "E 16 -1 -1"},
+        {"N", "E 2 0 1 36 4294967295 0 0"},
+        {"N", "N\nK 400:1"},
+        {"N", "N\nK 13:7"},
+        {"N", "N\nK 13:1 x"},
+        {"M", tooLong},
+        {"T", withNul},
+    };
+    for (const Case& c : cases) {
+        Live::Reset();
+        DemoPlayer player;
+        Open(player, Variant(Changed("F 2 ", c.kind, c.line)));
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < kFrames; ++i)
+            GameFrame();
+        std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(3, player._outOfStepFrame) << c.line.substr(0, 40);
+        EXPECT_EQ(2, player._frame) << c.line.substr(0, 40);
+        EXPECT_NE(std::string::npos, said.find("at frame 3")) << said;
+        EXPECT_LT(said.size(), 300u) << "a bad line is quoted short";
+    }
+    // The longest step the recorder hands out plays on.
+    Live::Reset();
+    DemoPlayer player;
+    Open(player, Variant(Shifted("F 2 ", DemoText::kTickStep - 16)));
+    for (int i = 0; i < 3; ++i)
+        GameFrame();
+    EXPECT_EQ(0, player._outOfStepFrame);
+    EXPECT_EQ(3, player._frame);
+}
+
+double gNow = 0.0;
+std::vector<Uint32> gSleeps;
+bool gQuitInSleep = false;
+double FakeClock()
+{
+    return gNow;
+}
+void FakeSleep(Uint32 milliseconds)
+{
+    gSleeps.push_back(milliseconds);
+    gNow += milliseconds * 0.001;
+    if (gQuitInSleep) {
+        SDL_Event quit;
+        std::memset(&quit, 0, sizeof quit);
+        quit.type = SDL_QUIT;
+        Live::_events.push_back(quit);
+    }
+}
+
+TEST_F(DemoPlayback, ThePaceWaitsASecondAtMostAndHearsAQuitMeanwhile)
+{
+    // Frame 4 comes 500 s after frame 3, as after a stopped game.
+    std::string stalled = Variant(Shifted("F 3 ", 500000));
+    for (int quitInSleep = 0; quitInSleep < 2; ++quitInSleep) {
+        Live::Reset();
+        gNow = 100.0;
+        gSleeps.clear();
+        gQuitInSleep = false;
+        DemoPlayer player;
+        player._clock = FakeClock;
+        player._sleep = FakeSleep;
+        player._paced = 1;
+        Open(player, stalled);
+        for (int i = 0; i < 3; ++i) {
+            Live::_hash = 0x1000 + i;
+            GameFrame();
+        }
+        gSleeps.clear();
+        gQuitInSleep = quitInSleep != 0;
+        GameFrame();
+        Uint32 total = 0;
+        for (Uint32 ms : gSleeps) {
+            EXPECT_LE(ms, (Uint32)DemoPlayer::kWaitSliceMs);
+            total += ms;
+        }
+        if (quitInSleep) {
+            EXPECT_EQ(1u, gSleeps.size()) << "the wait ends at the quit";
+            EXPECT_TRUE(player._interrupted);
+            EXPECT_TRUE(player._ended);
+        } else {
+            EXPECT_GE(total, (Uint32)DemoPlayer::kMostWaitMs - 2);
+            EXPECT_LE(total, (Uint32)DemoPlayer::kMostWaitMs);
+            // The frames after the stall keep their own pace: none waits a second again.
+            gSleeps.clear();
+            Live::_hash = 0x1000 + 4;
+            GameFrame();
+            Uint32 after = 0;
+            for (Uint32 ms : gSleeps)
+                after += ms;
+            EXPECT_LT(after, 100u);
+            EXPECT_FALSE(player._interrupted);
+        }
+    }
+    gQuitInSleep = false;
+}
+
+TEST_F(DemoPlayback, AQuitFromTheMachineStopsThePlay)
+{
+    DemoPlayer player;
+    Open(player, _path);
+    GameFrame();
+    SDL_Event quit;
+    std::memset(&quit, 0, sizeof quit);
+    quit.type = SDL_QUIT;
+    Live::_events.push_back(quit);
+    GameFrame();
+    EXPECT_TRUE(player._interrupted);
+    EXPECT_EQ(1, player._frame);
+    EXPECT_EQ(0, player._cutFrame) << "a stopped play is no cut recording";
+    SDL_Event event;
+    ASSERT_EQ(1, EventSource::Poll(&event));
+    EXPECT_EQ(SDL_QUIT, event.type);
 }
 
 TEST_F(DemoPlayback, RefusesAWindowOfAnotherSize)
@@ -317,6 +535,91 @@ TEST_F(DemoPlayback, RefusesAWindowOfAnotherSize)
     GameFrame();
     EXPECT_TRUE(player._refused);
     EXPECT_EQ(0, player._frame);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DemoRecording, AFileThatTakesNothingStopsRecordingAndEndsTheGame)
+{
+    Live::Reset();
+    DemoRecorder recorder;
+    recorder._screenSize = Live::Size;
+    ASSERT_TRUE(recorder.Start("/dev/full", DemoHeader()));
+    testing::internal::CaptureStderr();
+    SetLive(0);
+    GameFrame();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(recorder._failed);
+    EXPECT_NE(std::string::npos, said.find("The recording /dev/full cannot be written any further")) << said;
+    // From now on the game is asked to quit, and still reads the machine.
+    SDL_Event event;
+    ASSERT_EQ(1, EventSource::Poll(&event));
+    EXPECT_EQ(SDL_QUIT, event.type);
+    Live::_ticks = 4242;
+    EXPECT_EQ(4242u, TickSource::Now());
+    recorder.Stop();
+    EXPECT_EQ(TickSource::_getTicks, Live::Ticks) << "the seams are given back";
+    TickSource::UseSDL();
+    EventSource::UseSDL();
+    InputState::UseSDL();
+    BufferSwap::UseSDL();
+}
+
+TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
+{
+    char pattern[] = "/tmp/brelix-demo.XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    Live::Reset();
+    DemoRecorder recorder;
+    recorder._screenSize = Live::Size;
+    ASSERT_TRUE(recorder.Start(pattern, DemoHeader()));
+    // The machine's ticks go back, jump, wrap; its mouse is far off; a resize to nothing.
+    const unsigned ticks[] = {500, 400, 900, 900 + 3 * DemoText::kTickStep, 4294967295u, 10};
+    std::vector<std::string> seen;
+    std::vector<unsigned> handed;
+    for (unsigned t : ticks) {
+        Live::_ticks = t;
+        Live::_mouseX = INT_MIN;
+        Live::_mouseY = INT_MAX;
+        Live::_relX = INT_MIN;
+        SDL_Event resize;
+        std::memset(&resize, 0, sizeof resize);
+        resize.type = SDL_VIDEORESIZE;
+        resize.resize.w = -1;
+        resize.resize.h = -1;
+        Live::_events.push_back(resize);
+        handed.push_back(TickSource::Now());
+        seen.push_back(GameFrame());
+    }
+    recorder.Stop();
+    for (size_t i = 1; i < handed.size(); ++i) {
+        EXPECT_GE(handed[i], handed[i - 1]) << i;
+        EXPECT_LE(handed[i] - handed[i - 1], DemoText::kTickStep) << i;
+    }
+    EXPECT_EQ(std::string::npos, seen[0].find("event")) << "the resize to nothing never reached the game";
+    EXPECT_NE(std::string::npos, seen[0].find("mouse 0 -1000000 1000000")) << seen[0];
+
+    Live::Reset();
+    DemoPlayer player;
+    ASSERT_TRUE(player.Open(pattern));
+    player._screenSize = Live::Size;
+    player.Start();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        TickSource::Now();
+        EXPECT_EQ(seen[i], GameFrame()) << i;
+    }
+    EXPECT_EQ(0, player._outOfStepFrame);
+    EXPECT_EQ((int)seen.size(), player._frame);
+    player.Stop();
+    unlink(pattern);
+    TickSource::UseSDL();
+    EventSource::UseSDL();
+    InputState::UseSDL();
+    BufferSwap::UseSDL();
 }
 
 } // namespace

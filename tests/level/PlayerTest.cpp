@@ -15,6 +15,49 @@ TEST(CollisionChecker, BaseTouchesNothingAndTakesNoDamage)
     base.Damage(1000);
 }
 
+namespace {
+
+// Counts what reaches Damage.
+class Counted : public CollisionChecker {
+public:
+    int _damage = 0;
+    int _calls = 0;
+    void Damage(int amount) override
+    {
+        _damage += amount;
+        ++_calls;
+    }
+};
+
+}  // namespace
+
+TEST(CollisionChecker, DamageFromIsDamageUnlessTheObjectCares)
+{
+    Counted target;
+    target.DamageFrom(3, CVector3(1, 2, 3));
+    target.DamageFrom(1, CVector3(-5, 0, 0));
+    EXPECT_EQ(target._calls, 2);
+    EXPECT_EQ(target._damage, 4);
+}
+
+TEST(Player, DamageFromKeepsTheLastOriginAndCountsTheHits)
+{
+    Player player;
+    player._life = 30;
+    EXPECT_EQ(player._hits, 0);
+    player.DamageFrom(1, CVector3(10, 0, 0));
+    player.DamageFrom(7, CVector3(0, 5, -40));
+    EXPECT_EQ(player._life, 28);  // one point a hit, as Damage
+    EXPECT_EQ(player._hits, 2);
+    EXPECT_FLOAT_EQ(player._lastHitFrom.x, 0.0f);
+    EXPECT_FLOAT_EQ(player._lastHitFrom.y, 5.0f);
+    EXPECT_FLOAT_EQ(player._lastHitFrom.z, -40.0f);
+    // A hit without an origin leaves the last one as it was.
+    player.Damage(1);
+    EXPECT_EQ(player._life, 27);
+    EXPECT_EQ(player._hits, 2);
+}
+
 TEST(Player, SphereIsStrictlyInsideSquaredRadius1400)
 {
     Player player;

@@ -226,6 +226,33 @@ TEST_F(WeaponTest, AShotDamagesEveryTargetItTouchesButNeverItsOwner)
     delete ownerBody;
 }
 
+TEST_F(WeaponTest, AHitTellsThePlayerWhereTheShotCameFrom)
+{
+    Player player;
+    player._life = 30;
+    player._position = CVector3(0, _arena.Ground() + 50, 0);
+    CollisionChecker* targets[] = {&player};
+    _weapon._targets = targets;
+    _weapon._numTargets = 1;
+
+    // Fired from the player's left (-x), slightly downwards.
+    CVector3 from(-300, _arena.Ground() + 60, 0);
+    Frame(16);
+    _weapon.Fire(from, player._position);
+    for (int i = 0; i < 200 && LiveShots(_weapon) > 0; i++)
+        _weapon.Update(false);
+
+    ASSERT_EQ(player._hits, 1);
+    EXPECT_EQ(player._life, 29);
+    // A point back along the flight: on the line through the shooter, beyond the player's sphere.
+    CVector3 back = player._lastHitFrom - player._position;
+    EXPECT_LT(back.x, -300.0f);
+    CVector3 line = player._lastHitFrom - from;
+    float offLine = line.y - line.x * (from.y - player._position.y) / (from.x - player._position.x);
+    EXPECT_NEAR(offLine, 0.0f, 0.05f);
+    EXPECT_NEAR(player._lastHitFrom.z, 0.0f, 1e-3f);
+}
+
 TEST_F(WeaponTest, InitAgainRebuildsAnEmptyPool)
 {
     Frame(16);

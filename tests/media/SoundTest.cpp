@@ -194,3 +194,25 @@ TEST(MissingSoundFile, EndsTheProgramWithStatusOne)
         },
         testing::ExitedWithCode(1), "No se puede abrir data/soundfx/none2.wav!");
 }
+
+// The Music option's choices as the menu and the levels play them, on the one music stream,
+// also for a track started after the volume was set (the preloaded level's, in the menu).
+TEST_F(Mixer, MusicChoiceSetsTheStreamVolumeBeforeAndWhilePlaying)
+{
+    const struct {
+        int choice;
+        float volume;
+        int mixer;
+    } cases[] = {{0, 0.75f, 96}, {1, 0.5f, 64}, {2, 0.25f, 32}, {3, 0.0f, 0}, {-1, 1.0f, 128}};
+    Music music(_wav.c_str());
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(c.volume, Music::VolumeForChoice(c.choice)) << c.choice;
+        Mix_HaltMusic();
+        Music::SetStreamVolume(Music::VolumeForChoice(c.choice));
+        music.Play();
+        EXPECT_EQ(c.mixer, Mix_VolumeMusic(-1)) << "started after, choice " << c.choice;
+        Music::SetStreamVolume(1.0f);
+        Music::SetStreamVolume(Music::VolumeForChoice(c.choice));
+        EXPECT_EQ(c.mixer, Mix_VolumeMusic(-1)) << "while playing, choice " << c.choice;
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/GlobalTime.h"
 #include "media/CFont.h"
 #include "menu/MenuItemAction.h"
@@ -162,6 +164,75 @@ TEST_F(MenuScreenTest, ClickOutsideEveryRowStillActivatesTheSelectedItem)
     Send(KeyDown(SDLK_DOWN));
     _screen.CheckMouseLocation(100, 100);
     Send(OfType(SDL_MOUSEBUTTONDOWN));
+    EXPECT_EQ(1, _items[1]->_executions);
+}
+
+// The item the pointer highlighted and then left is not run by the keys that execute: the
+// player sees nothing highlighted. A new highlight, by the pointer or an arrow, counts again.
+TEST_F(MenuScreenTest, KeysRunNothingOnceThePointerLeftItsItem)
+{
+    struct Step {
+        const char* name;
+        int pointerY;  // 0: an arrow key instead
+        SDLKey arrow;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int runs;  // index of the item run by each key, -1: none
+    } cases[] = {
+        {"pointer left item 2", {{"on", 300, SDLK_UNKNOWN}, {"off", 100, SDLK_UNKNOWN}}, -1},
+        {"pointer back on item 1", {{"on", 300, SDLK_UNKNOWN}, {"off", 100, SDLK_UNKNOWN}, {"on", 280, SDLK_UNKNOWN}}, 1},
+        {"arrow after leaving", {{"on", 300, SDLK_UNKNOWN}, {"off", 100, SDLK_UNKNOWN}, {"up", 0, SDLK_UP}}, 1},
+        {"pointer outside, nothing hovered", {{"off", 100, SDLK_UNKNOWN}}, 0},
+        {"arrow, then pointer outside", {{"down", 0, SDLK_DOWN}, {"off", 100, SDLK_UNKNOWN}}, 1},
+    };
+    for (const Case& c : cases) {
+        for (SDLKey key : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE}) {
+            MenuScreen screen;
+            CountingItem* items[3];
+            for (int i = 0; i < 3; i++) {
+                items[i] = new CountingItem();
+                items[i]->_BasicInit(100 + i, "item", 400, 250 + 30 * i, nullptr, 0, nullptr, 0);
+                screen.AddItem(items[i]);
+            }
+            for (const Step& step : c.steps) {
+                if (step.pointerY) {
+                    screen.CheckMouseLocation(400, step.pointerY);
+                } else {
+                    SDL_Event arrow = KeyDown(step.arrow);
+                    screen.Update(&arrow);
+                }
+            }
+            SDL_Event press = KeyDown(key);
+            screen.Update(&press);
+            EXPECT_EQ(c.runs >= 0 ? 1 : 0, screen._executed) << c.name << " " << key;
+            for (int i = 0; i < 3; i++)
+                EXPECT_EQ(i == c.runs ? 1 : 0, items[i]->_executions) << c.name << " " << key << " item " << i;
+        }
+    }
+}
+
+TEST_F(MenuScreenTest, EscapeAndClickStillActAfterThePointerLeft)
+{
+    _screen.CheckMouseLocation(400, 300);
+    _screen.CheckMouseLocation(400, 100);
+    Send(OfType(SDL_MOUSEBUTTONDOWN));
+    EXPECT_EQ(1, _items[2]->_executions);
+    Send(KeyDown(SDLK_ESCAPE));
+    EXPECT_EQ(2, _items[2]->_executions);
+}
+
+TEST_F(MenuScreenTest, ShowSelectedHighlightsTheSelectedItemForTheKeys)
+{
+    _screen.CheckMouseLocation(400, 270);
+    _screen.CheckMouseLocation(400, 100);
+    ASSERT_EQ(-1, Highlighted());
+    _screen.ShowSelected();
+    EXPECT_EQ(1, Highlighted());
+    // Away from every row without having hovered one since: Return still runs it.
+    _screen.CheckMouseLocation(400, 100);
+    Send(KeyDown(SDLK_RETURN));
     EXPECT_EQ(1, _items[1]->_executions);
 }
 

@@ -159,6 +159,31 @@ TEST_F(MenuFileTest, FourthItemAndKindWords)
     EXPECT_STREQ("100% 50%s%n", ItemAt(0, 4)->_text);
 }
 
+// The top line may be left out; a top that would put the first row off the screen is not taken.
+TEST_F(MenuFileTest, ScreenTopIsOptionalAndKeptOnTheScreen)
+{
+    struct Case {
+        const char* topLine;
+        int top;
+    } cases[] = {
+        {"", 250}, {"\ttop = 340\n", 340}, {"top = 10\n", 10}, {"\ttop = 580\n", 580},
+        {"\ttop = 9\n", 250}, {"\ttop = 581\n", 250}, {"\ttop = -40\n", 250},
+    };
+    for (const Case& c : cases) {
+        Menu menu;
+        std::string items = Item(101, "Jugar", "\tkind = \"ACTION\"\n") + Item(199, "Salir", "\tkind = \"ACTION\"\n");
+        std::ofstream(_path) << "Pantalla\n{\ntext = \"Pantalla\"\n" << c.topLine << items << "}\n";
+        ASSERT_TRUE(menu.ReadMenuFile(_path.c_str())) << c.topLine;
+        ASSERT_EQ(1u, menu._screens.size()) << c.topLine;
+        MenuScreen* screen = menu._screens[0];
+        ASSERT_EQ(2, screen->_itemCount) << c.topLine;
+        EXPECT_EQ(c.top, screen->_top) << c.topLine;
+        EXPECT_EQ(c.top, screen->_items[0]->_y) << c.topLine;
+        EXPECT_EQ(c.top + 30, screen->_items[1]->_y) << c.topLine;
+        EXPECT_EQ(199, screen->_items[1]->_id) << c.topLine;
+    }
+}
+
 TEST_F(MenuFileTest, MissingKeyGivesMinusOneWithItsMessage)
 {
     std::string items = Item(402, "Efectos", "\tkind = \"CHOOSE\"\n\tkey = \"soundfx\"\n\toptions = {\"A\",\"B\"}\n");
@@ -507,11 +532,31 @@ TEST_F(MenuLoopTest, ClickDuringTheIntroActivates)
     EXPECT_EQ(1, _menu._splashPhase);
 }
 
-TEST_F(MenuLoopTest, PointerIsTestedOnTheVirtualScreen)
+SDL_Event Motion(int x, int y)
+{
+    SDL_Event event = OfType(SDL_MOUSEMOTION);
+    event.motion.x = (Uint16)x;
+    event.motion.y = (Uint16)y;
+    return event;
+}
+
+SDL_Event Click(int x, int y)
+{
+    SDL_Event event = OfType(SDL_MOUSEBUTTONDOWN);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = (Uint16)x;
+    event.button.y = (Uint16)y;
+    return event;
+}
+
+// Where the pointer is, not where the drawn one trails behind (left at the window's corner).
+TEST_F(MenuLoopTest, PointerIsTestedWhereItIsOnTheVirtualScreen)
 {
     _display._width = 1024;
     _display._height = 768;
     _menu._mouse = new GraphicMouse("no-such-pointer.tga", &_display);
+    _menu._mouse->_x = 0;
+    _menu._mouse->_y = 0;
     struct Case {
         int x, y;
         int selected, highlighted;
@@ -522,19 +567,44 @@ TEST_F(MenuLoopTest, PointerIsTestedOnTheVirtualScreen)
         {200, 384, 0, 0},  // (156, 300): left of the rows
     };
     for (const Case& c : cases) {
-        _menu._mouse->_x = c.x;
-        _menu._mouse->_y = c.y;
-        SDL_Event motion = OfType(SDL_MOUSEMOTION);
+        SDL_Event motion = Motion(c.x, c.y);
         Frame(&motion);
         EXPECT_EQ(c.selected, Current()->_selected) << c.x << "," << c.y;
         EXPECT_EQ(c.highlighted, Current()->_items[c.selected]->_isFirstResponder) << c.x << "," << c.y;
         EXPECT_EQ(0, _menu._actionID);
     }
-    _menu._mouse->_x = 512;
-    _menu._mouse->_y = 384;
-    SDL_Event click = OfType(SDL_MOUSEBUTTONDOWN);
+    SDL_Event click = Click(512, 384);
     Frame(&click);
     EXPECT_EQ(199, _menu._actionID);
+}
+
+// A screen may place its first item lower; its rows follow it, 30 high.
+TEST_F(MenuLoopTest, RowsFollowTheScreensTop)
+{
+    Menu menu;
+    menu._time = _menu._time;
+    menu._screen = &_display;
+    std::string items = Item(101, "Jugar", "\tkind = \"ACTION\"\n") + Item(102, "Otra", "\tkind = \"ACTION\"\n") +
+                        Item(199, "Salir", "\tkind = \"ACTION\"\n");
+    std::ofstream(_path) << "main\n{\n\ttext = \"Brelix\"\n\ttop = 340\n" << items << "}\n";
+    ASSERT_TRUE(menu.ReadMenuFile(_path.c_str()));
+    menu._splashPhase = 0;
+    MenuScreen* screen = menu._screens[0];
+    EXPECT_EQ(340, screen->_top);
+    EXPECT_EQ(400, screen->_items[2]->_y);
+    struct Case {
+        int y;
+        int highlighted;  // -1: none
+    } cases[] = {{300, -1}, {330, -1}, {331, 0}, {359, 0}, {360, 1}, {419, 2}, {420, -1}};
+    for (const Case& c : cases) {
+        gEvents.push_back(Motion(400, c.y));
+        menu.Update();
+        int highlighted = -1;
+        for (int i = 0; i < screen->_itemCount; ++i)
+            if (screen->_items[i]->_isFirstResponder)
+                highlighted = i;
+        EXPECT_EQ(c.highlighted, highlighted) << c.y;
+    }
 }
 
 TEST_F(MenuLoopTest, BackOnTheFirstScreenStaysThere)

@@ -191,22 +191,30 @@ window_size() {
   timeout 5 xdotool getwindowgeometry "$game_window" 2>/dev/null | sed -n 's/ *Geometry: //p'
 }
 
-# point_at_item INDEX: the pointer over item INDEX of the menu screen shown (rows 30 high
-# from y = 240 at x = 400 on the 800 x 600 virtual screen). The menu tests the position of
-# its drawn pointer, which halves its distance to the mouse every frame and takes one
-# event a frame: a dozen small moves queued after the first keep it busy until the drawn
-# pointer has arrived, however slow the frames, and the last of them selects.
-point_at_item() {
+# The data set's menu screens put their first item at y = 340 of the 800 x 600 virtual
+# screen, the next ones 30 below.
+menu_top=340
+
+# point_at VX VY: the pointer at (VX, VY) of the virtual screen, as a player moves it there:
+# a dozen small moves after the first, so that the menu, taking one event a frame, sees
+# the pointer there at the last of them however slow its frames.
+point_at() {
   local size w h x y
   size=$(window_size)
   w=${size%x*}
   h=${size#*x}
-  x=$((400 * w / 800))
-  y=$(((255 + 30 * $1) * h / 600))
+  x=$(($1 * w / 800))
+  y=$(($2 * h / 600))
   timeout 5 xdotool mousemove --window "$game_window" "$x" "$y"
   for i in $(seq 1 12); do
     timeout 5 xdotool mousemove --window "$game_window" "$((x + i % 2))" "$y"
   done
+}
+
+# point_at_item INDEX: the pointer over item INDEX of the menu screen shown (rows 30 high,
+# each from 10 above its item's y, at x = 400).
+point_at_item() {
+  point_at 400 $((menu_top - 5 + 30 * $1))
 }
 
 # shot FILE: a picture of the game's window.

@@ -892,8 +892,10 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
     CheckedParser p("data/menu.txt");
     ASSERT_TRUE(p._ok);
     std::vector<std::vector<MenuEntry>> screens;
+    std::vector<int> tops;
     while (p._parser.ReadOuterGroup()) {
         p.String("text");
+        tops.push_back(p.Int("top"));
         std::vector<MenuEntry> items;
         while (p._parser.ReadInnerGroup()) {
             MenuEntry e;
@@ -934,6 +936,15 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
         screens.push_back(items);
     }
     ASSERT_GE(screens.size(), 6u);
+    // The pointer is put at the window's centre (400, 300) when a level ends and stays there when
+    // a screen is entered: no screen has a row under it, and every row is on the screen.
+    for (size_t s = 0; s < screens.size(); ++s) {
+        int rowsTop = tops[s] - 10;
+        int rowsBottom = rowsTop + 30 * static_cast<int>(screens[s].size());
+        EXPECT_TRUE(300 <= rowsTop || 300 >= rowsBottom) << "screen " << s + 1 << " rows " << rowsTop << "-" << rowsBottom;
+        EXPECT_GE(rowsTop, 0) << "screen " << s + 1;
+        EXPECT_LE(rowsBottom, 600) << "screen " << s + 1;
+    }
     std::map<int, const MenuEntry*> byId;
     std::map<int, int> screenOf;
     for (size_t s = 0; s < screens.size(); ++s)

@@ -43,6 +43,11 @@ struct Screen {
 // Screen numbers as the file orders them (the submenu references count from 1).
 enum { kMain = 1, kOptions, kGraphics, kSound, kGame, kVideo };
 
+// Every screen's first item sits below the window's centre, where the pointer is put when a
+// level ends: no item lies under the pointer until the player moves it. The rows of the
+// longest screen end at y 479 of 600.
+const int kItemsTop = 340;
+
 std::vector<Screen> MenuScreens()
 {
     std::vector<Screen> screens = {
@@ -87,7 +92,7 @@ std::string MenuText()
     std::string out;
     for (const Screen& screen : MenuScreens()) {
         // No blank lines: the reader takes the line after a closing brace as the next header.
-        out += Format("%s\n{\n\ttext = \"%s\"\n", screen._header, screen._caption);
+        out += Format("%s\n{\n\ttext = \"%s\"\n\ttop = %d\n", screen._header, screen._caption, kItemsTop);
         for (const Item& item : screen._items) {
             out += Format("\titem\n\t{\n\t\tid = %d\n\t\ttext = \"%s\"\n\t\tkind = \"%s\"\n", item._id, item._text, item._kind);
             if (item._submenu)

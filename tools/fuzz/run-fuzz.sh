@@ -11,7 +11,7 @@ top=$(pwd)
 seconds=${1:-60}
 jobs=${2:-2}
 shift 2 2>/dev/null || shift $#
-all=(PictureFuzz TGAFuzz FontFuzz MD2Fuzz JIGFuzz HeightMapFuzz LevelFileFuzz MenuFileFuzz PreferencesFuzz)
+all=(PictureFuzz TGAFuzz FontFuzz MD2Fuzz JIGFuzz HeightMapFuzz LevelFileFuzz MenuFileFuzz PreferencesFuzz DemoFuzz)
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=("${all[@]}")
 
@@ -46,12 +46,13 @@ seeds_for() {
     HeightMapFuzz) find $data -name '*.raw' ;;
     LevelFileFuzz) find $data -maxdepth 1 -name 'level*.txt' ;;
     MenuFileFuzz) echo $data/menu.txt ;;
+    DemoFuzz) find tests/demo/replays -name '*.demo' ;;
   esac
 }
 max_len_for() {
   case $1 in
     PictureFuzz) echo 65536 ;; TGAFuzz) echo 20000 ;; MD2Fuzz|JIGFuzz) echo 131072 ;;
-    HeightMapFuzz) echo 70000 ;; *) echo 8192 ;;
+    HeightMapFuzz) echo 70000 ;; DemoFuzz) echo 32768 ;; *) echo 8192 ;;
   esac
 }
 

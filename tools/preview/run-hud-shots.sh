@@ -33,7 +33,8 @@ wait_for "^Level data/level1.txt ready$" 1 30 || { echo "run-hud-shots: no level
 point_at_item 0
 shot "$out/hud_menu.png"
 timeout 5 xdotool mousemove 0 0
-keys x Return
+# The pointer has left Play: the arrows choose it again for Return.
+keys x Down Up Return
 for n in 1 2 3; do
   wait_for "^Playing data/level$n.txt$" 1 60 || { echo "run-hud-shots: level $n did not start" >&2; break; }
   key_down Escape

@@ -63,7 +63,8 @@ point_at_item 0
 keep menu
 timeout 5 xdotool mousemove 0 0
 
-keys Return
+# The pointer has left Play: the arrows choose it again for Return.
+keys Down Up Return
 wait_for "^Playing data/level1.txt$" 1 60 || die "level 1 did not start"
 level_running || die "level 1 does not take keys"
 overview level1

@@ -94,8 +94,9 @@ void SoakPlayer::PlanMenu()
     }
     --_menuPlan;
     if (_menuItem == 0) {
-        // Item rows are 30 high from y = 240 on the 800 x 600 virtual screen.
-        int x = 400 * _width / 800, y = 255 * _height / 600;
+        // Item rows are 30 high from y = 330 on the 800 x 600 virtual screen (the data set's
+        // menus start at 340).
+        int x = 400 * _width / 800, y = 345 * _height / 600;
         _mouseX += (x - _mouseX) / 2;
         _mouseY += (y - _mouseY) / 2;
         Motion(_mouseX, _mouseY, 0, 0);
