@@ -255,13 +255,17 @@ int BotPolicy::WayBlocked(GameLevel* level, const CVector3& eye, float dirX, flo
     if (l <= 0)
         return 0;
     // Whatever the next steps would run into: the game's own collision test.
-    for (int step = 1; step <= 3; ++step) {
-        float ahead = 15.0f * step;
+    // The first step too: at the rim of a generator the next frame's move is what bumps.
+    const float steps[4] = {5.0f, 15.0f, 30.0f, 45.0f};
+    for (float ahead : steps) {
+        // At walking height there, and at the eye's own height, where the bump test is made
+        // before the eye settles onto the ground.
         CVector3 p(eye.x + dirX / l * ahead, eye.y, eye.z + dirZ / l * ahead);
+        CVector3 q = p;
         p.y = level->_terrain->GetHeightAt(p.x, p.z) + 20.0f;
         for (int i = 0; i < level->_numTargets; ++i) {
             CollisionChecker* t = level->_targets[i];
-            if (t == &level->_player || !t->Collide(p, p))
+            if (t == &level->_player || !(t->Collide(p, p) || t->Collide(q, q)))
                 continue;
             return i < level->_numEnemies ? kBlockEnemy : kBlockShield;
         }
@@ -381,7 +385,8 @@ BotControl BotPolicy::DecideMoving(GameLevel* level, float dt)
 
     // Round a bubble or a generator in the way; over an enemy in the way.
     int blocked = KeysRound(level, eye, look, _weaveSide, wx, wz, &c, &wx, &wz);
-    if (blocked == kBlockEnemy)
+    // Landed inside a generator after a flight, every step bumps: only flying gets out.
+    if (blocked == kBlockEnemy || InsideShield(level, eye))
         _flyHold = 400.0f;
     else
         _flyHold -= dt;
@@ -503,6 +508,9 @@ BotControl BotPolicy::DecideCareful(GameLevel* level, float dt)
         _flyHold = 0;
     else
         _flyHold -= dt;
+    // Landed inside a generator after a flight, every step bumps: only flying gets out.
+    if (InsideShield(level, eye))
+        _flyHold = 400.0f;
     c._fly = _flyHold > 0;
     return c;
 }
