@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The playtest robot plays short runs of level 1 with both policies and prints a well-formed
+# The playtest robot plays short runs of level 1 with all three policies and prints a well-formed
 # summary line per row; the same seed played twice comes to the same run.
 set -u
 brelix=$1
@@ -15,7 +15,7 @@ if ! "$bot" --levels 1 --difficulties 0 --seeds 1 --cap 2 -j 2 >"$work/table.out
   fail "brelix-bot failed"
   cat "$work/table.err"
 fi
-for policy in moving standing; do
+for policy in moving standing careful; do
   grep -Eq "^bot level=1 difficulty=0 policy=$policy runs=1 survival_median_s=[0-9]+\.[0-9] shields_median=[0-9]+(\.[0-9])? completed=[01]/1$" \
     "$work/table.out" || fail "no summary line for the $policy policy"
   grep -Eq "^\| 1 \| 0 \| $policy \| 1 \| " "$work/table.out" || fail "no table row for the $policy policy"

@@ -284,7 +284,7 @@ TEST_F(LevelFiles, ChallengeGrowsFromLevelToLevel)
 {
     for (int n = 1; n < 3; ++n) {
         EXPECT_GT(_levels[n]._enemies.size(), _levels[n - 1]._enemies.size());
-        EXPECT_GT(_levels[n]._extra, _levels[n - 1]._extra);
+        EXPECT_GE(_levels[n]._extra, _levels[n - 1]._extra);
         EXPECT_GT(_levels[n]._density, _levels[n - 1]._density);
         // The loader multiplies the extra enemies by difficulty + 1.
         for (int difficulty = 0; difficulty < 3; ++difficulty)

@@ -1,7 +1,7 @@
 // The playtest robot: plays the real levels through the game's own code and prints how
 // long it survived, what it destroyed and how often it completed the level. Run from the
 // build folder (it reads data/), with a display; tools/bot/run-bot.sh brings its own.
-//   brelix-bot [--levels 1,2,3] [--difficulties 0,1,2] [--policies moving,standing]
+//   brelix-bot [--levels 1,2,3] [--difficulties 0,1,2] [--policies moving,standing,careful]
 //              [--seeds 10] [--first-seed 1] [--cap 600] [--step 20] [-j N] [--size 160x120]
 //              [--full] [--trace] [--quiet]
 // --full draws what a player sees (sky box, fog, detail texture, terrain drawn afresh every
@@ -27,7 +27,7 @@ namespace {
 struct Settings {
     std::vector<int> _levels{1, 2, 3};
     std::vector<int> _difficulties{0, 1, 2};
-    std::vector<int> _policies{BotPolicy::kMoving, BotPolicy::kStanding};
+    std::vector<int> _policies{BotPolicy::kMoving, BotPolicy::kStanding, BotPolicy::kCareful};
     int _seeds = 10;
     int _firstSeed = 1;
     float _cap = 600.0f;
@@ -54,6 +54,8 @@ bool ParseList(const char* text, std::vector<int>* values, int low, int high)
             v = BotPolicy::kMoving;
         else if (item == "standing")
             v = BotPolicy::kStanding;
+        else if (item == "careful")
+            v = BotPolicy::kCareful;
         else {
             char* rest = nullptr;
             v = (int)std::strtol(item.c_str(), &rest, 10);
@@ -69,7 +71,7 @@ bool ParseList(const char* text, std::vector<int>* values, int low, int high)
 int Usage(const char* name)
 {
     std::fprintf(stderr,
-                 "usage: %s [--levels 1,2,3] [--difficulties 0,1,2] [--policies moving,standing] [--seeds N]\n"
+                 "usage: %s [--levels 1,2,3] [--difficulties 0,1,2] [--policies moving,standing,careful] [--seeds N]\n"
                  "       [--first-seed S] [--cap SECONDS] [--step MS] [-j JOBS] [--size WxH] [--full] [--trace]\n"
                  "       [--quiet]\n",
                  name);
@@ -101,7 +103,7 @@ bool ParseSettings(int argc, char** argv, Settings* s)
         else if (a == "--difficulties")
             ok = ParseList(v, &s->_difficulties, 0, 2);
         else if (a == "--policies")
-            ok = ParseList(v, &s->_policies, 0, 1);
+            ok = ParseList(v, &s->_policies, 0, BotPolicy::kNumKinds - 1);
         else if (a == "--seeds")
             ok = (s->_seeds = std::atoi(v)) > 0;
         else if (a == "--first-seed")

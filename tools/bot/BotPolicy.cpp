@@ -21,6 +21,8 @@ const float BotPolicy::kStandOff = 250.0f;
 const float BotPolicy::kReaction = 300.0f;
 const float BotPolicy::kAttention = 1.2f;
 const float BotPolicy::kNearby = 200.0f;
+const float BotPolicy::kLookRound = 0.0015f;
+const float BotPolicy::kWanderTime = 4000.0f;
 
 namespace {
 
@@ -59,7 +61,8 @@ float AngleBetween(const CVector3& a, const CVector3& b)
 BotPolicy::BotPolicy(int kind, unsigned int seed)
     : _kind(kind), _rng(seed * 2654435761u + 12345u), _weaveLeft(0), _weaveSide(1), _flyHold(0), _aimKind(0),
       _aimError(0), _goalKind(0),
-      _aimId(-1), _reactLeft(0)
+      _aimId(-1), _reactLeft(0), _careful(), _seenObjective(-1), _seenAt(0, 0, 0), _lookLeft(0), _wanderLeft(0),
+      _wanderTo(0, 0, 0)
 {
 }
 
@@ -125,8 +128,17 @@ bool BotPolicy::Noticed(const CVector3& eye, const CVector3& look, const CVector
     return l > 0 && (lx * tx + lz * tz) / l > std::cos(kAttention);
 }
 
-bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, const CVector3& look, CVector3* aim)
+float BotPolicy::Aspect(GameLevel* level)
 {
+    Camera* cam = level->_camera;
+    return cam->_screenHeight > 0 ? (float)cam->_screenWidth / (float)cam->_screenHeight : 4.0f / 3.0f;
+}
+
+bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, const CVector3& look, bool careful, CVector3* aim)
+{
+    float aspect = Aspect(level);
+    // The careful hand keeps to what it stopped for while it still sees it.
+    int keep = careful ? _careful._targetId : -1;
     float best = 1e30f;
     _aimKind = 0;
     _aimId = -1;
@@ -137,8 +149,10 @@ bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, const CVector3&
         Body* b = e->_body;
         CVector3 p(b->_position.x, b->_height + 10.0f, b->_position.y);
         float d = (p - eye).Length();
-        if (d < kEnemyReach && d < best && Noticed(eye, look, p, d) && LineOfSight(level, eye, p)) {
-            best = d;
+        float rank = i == keep ? -1.0f : d;
+        bool noticed = careful ? BotCareful::InView(eye, look, p, aspect) : Noticed(eye, look, p, d);
+        if (d < kEnemyReach && rank < best && noticed && LineOfSight(level, eye, p)) {
+            best = rank;
             *aim = p;
             _aimKind = 1;
             _aimId = i;
@@ -157,8 +171,10 @@ bool BotPolicy::ChooseAim(GameLevel* level, const CVector3& eye, const CVector3&
             up = s->_position.y + radius * 0.8f;
         CVector3 p(s->_position.x, up, s->_position.z);
         float d = (p - eye).Length() - radius;
-        if (d < kShieldReach && d < best && Noticed(eye, look, p, d) && LineOfSight(level, eye, p)) {
-            best = d;
+        float rank = GameLevel::kMaxEnemies + i == keep ? -1.0f : d;
+        bool noticed = careful ? BotCareful::InView(eye, look, p, aspect) : Noticed(eye, look, p, d);
+        if (d < kShieldReach && rank < best && noticed && LineOfSight(level, eye, p)) {
+            best = rank;
             *aim = p;
             _aimKind = 2;
             _aimId = GameLevel::kMaxEnemies + i;
@@ -239,18 +255,64 @@ int BotPolicy::WayBlocked(GameLevel* level, const CVector3& eye, float dirX, flo
     if (l <= 0)
         return 0;
     // Whatever the next steps would run into: the game's own collision test.
-    for (int step = 1; step <= 3; ++step) {
-        float ahead = 15.0f * step;
+    // The first step too: at the rim of a generator the next frame's move is what bumps.
+    const float steps[4] = {5.0f, 15.0f, 30.0f, 45.0f};
+    for (float ahead : steps) {
+        // At walking height there, and at the eye's own height, where the bump test is made
+        // before the eye settles onto the ground.
         CVector3 p(eye.x + dirX / l * ahead, eye.y, eye.z + dirZ / l * ahead);
+        CVector3 q = p;
         p.y = level->_terrain->GetHeightAt(p.x, p.z) + 20.0f;
         for (int i = 0; i < level->_numTargets; ++i) {
             CollisionChecker* t = level->_targets[i];
-            if (t == &level->_player || !t->Collide(p, p))
+            if (t == &level->_player || !(t->Collide(p, p) || t->Collide(q, q)))
                 continue;
             return i < level->_numEnemies ? kBlockEnemy : kBlockShield;
         }
     }
     return 0;
+}
+
+bool BotPolicy::BubbleAhead(GameLevel* level, const CVector3& eye, float dirX, float dirZ)
+{
+    float l = std::sqrt(dirX * dirX + dirZ * dirZ);
+    if (l <= 0)
+        return false;
+    for (int step = 1; step <= 6; ++step) {
+        float ahead = 15.0f * step;
+        CVector3 p(eye.x + dirX / l * ahead, eye.y, eye.z + dirZ / l * ahead);
+        if (InsideShield(level, p))
+            return true;
+    }
+    return false;
+}
+
+int BotPolicy::KeysRound(GameLevel* level, const CVector3& eye, const CVector3& look, int side, float wx, float wz,
+                         BotControl* control, float* moveX, float* moveZ)
+{
+    float lf = std::sqrt(look.x * look.x + look.z * look.z);
+    float fx = lf > 0 ? look.x / lf : 0, fz = lf > 0 ? look.z / lf : -1;
+    int blocked = 0;
+    for (int turn = 0; turn < 12; ++turn) {
+        float t = 0.5236f * turn * side;
+        float rx = wx * std::cos(t) - wz * std::sin(t);
+        float rz = wx * std::sin(t) + wz * std::cos(t);
+        BotControl keys = *control;
+        KeysTowards(rx, rz, fx, fz, &keys);
+        // The camera's own step for those keys: strafes 0.2 to the right of forward, 0.2 on, 0.1 back.
+        float ahead = (keys._forward ? 0.2f : 0.0f) - (keys._back ? 0.1f : 0.0f);
+        float right = (keys._right ? 0.2f : 0.0f) - (keys._left ? 0.2f : 0.0f);
+        float mx = fx * ahead - fz * right, mz = fz * ahead + fx * right;
+        int b = WayBlocked(level, eye, mx, mz);
+        if (turn == 0 || b != kBlockShield) {
+            *control = keys;
+            *moveX = mx, *moveZ = mz;
+            blocked = b;
+        }
+        if (b != kBlockShield)
+            break;
+    }
+    return blocked;
 }
 
 BotControl BotPolicy::Decide(GameLevel* level, float dt)
@@ -264,7 +326,12 @@ BotControl BotPolicy::Decide(GameLevel* level, float dt)
     }
     if (_kind == kStanding || !level->_playerControl || level->_gameOver || level->_levelComplete)
         return c;
+    return _kind == kCareful ? DecideCareful(level, dt) : DecideMoving(level, dt);
+}
 
+BotControl BotPolicy::DecideMoving(GameLevel* level, float dt)
+{
+    BotControl c = {};
     Camera* cam = level->_camera;
     CVector3 eye = cam->_position;
     CVector3 look = cam->_view - eye;
@@ -272,7 +339,7 @@ BotControl BotPolicy::Decide(GameLevel* level, float dt)
 
     CVector3 aim;
     int lastAim = _aimId;
-    bool aiming = ChooseAim(level, eye, look, &aim);
+    bool aiming = ChooseAim(level, eye, look, false, &aim);
     // A new target takes a moment to react to; meanwhile the eyes stay on the way.
     if (_aimId != lastAim)
         _reactLeft = aiming ? kReaction : 0.0f;
@@ -317,20 +384,133 @@ BotControl BotPolicy::Decide(GameLevel* level, float dt)
     wx = x, wz = z;
 
     // Round a bubble or a generator in the way; over an enemy in the way.
-    int blocked = WayBlocked(level, eye, wx, wz);
-    for (int turn = 1; blocked == kBlockShield && turn <= 6; ++turn) {
-        float t = 0.5236f * turn * _weaveSide;
-        float rx = wx * std::cos(t) - wz * std::sin(t);
-        float rz = wx * std::sin(t) + wz * std::cos(t);
-        blocked = WayBlocked(level, eye, rx, rz);
-        if (blocked != kBlockShield)
-            wx = rx, wz = rz;
-    }
-    KeysTowards(wx, wz, look.x, look.z, &c);
-    if (blocked == kBlockEnemy)
+    int blocked = KeysRound(level, eye, look, _weaveSide, wx, wz, &c, &wx, &wz);
+    // Landed inside a generator after a flight, every step bumps: only flying gets out.
+    if (blocked == kBlockEnemy || InsideShield(level, eye))
         _flyHold = 400.0f;
     else
         _flyHold -= dt;
+    c._fly = _flyHold > 0;
+    return c;
+}
+
+CVector3 BotPolicy::CarefulGoal(GameLevel* level, const CVector3& eye, const CVector3& look, int* goalKind)
+{
+    *goalKind = kGoalShip;
+    CVector3 goal(0, 0, 0);
+    if (level->_objectivesCollected >= level->_objectivesTotal)
+        return goal;
+    // An objective on the screen, in sight and near enough to make out; the one seen last is
+    // remembered until it is taken (a taken power-up moves elsewhere).
+    float aspect = Aspect(level);
+    float best = 1e30f;
+    for (int i = 0; i < GameLevel::kNumPowerUps; ++i) {
+        PowerUpItem* p = level->_powerUps[i];
+        if (p->_kind != 5 || InsideShield(level, p->_position))
+            continue;
+        float d = (p->_position - eye).Length();
+        if (d < best && d < kSightRange && BotCareful::InView(eye, look, p->_position, aspect) &&
+            LineOfSight(level, eye, p->_position)) {
+            best = d;
+            _seenObjective = i;
+            _seenAt = p->_position;
+        }
+    }
+    if (_seenObjective >= 0) {
+        PowerUpItem* p = level->_powerUps[_seenObjective];
+        CVector3 moved = p->_position - _seenAt;
+        if (moved.Length() < 1.0f) {
+            *goalKind = kGoalObjective;
+            _lookLeft = _wanderLeft = 0;
+            return _seenAt;
+        }
+        _seenObjective = -1;
+    }
+    Shield* s = NearestShield(level, eye);
+    if (s) {
+        *goalKind = kGoalShield;
+        _lookLeft = _wanderLeft = 0;
+        return s->_position;
+    }
+    *goalKind = kGoalSearch;
+    if (_lookLeft <= 0 && _wanderLeft <= 0)
+        _lookLeft = 2 * kPi / kLookRound;
+    return _wanderTo;
+}
+
+BotControl BotPolicy::DecideCareful(GameLevel* level, float dt)
+{
+    BotControl c = {};
+    Camera* cam = level->_camera;
+    CVector3 eye = cam->_position;
+    CVector3 look = cam->_view - eye;
+    int hw = cam->_screenWidth / 2, hh = cam->_screenHeight / 2;
+    hw = hw < 1 ? 1 : hw;
+    hh = hh < 1 ? 1 : hh;
+
+    CVector3 aim;
+    bool seen = ChooseAim(level, eye, look, true, &aim);
+    float error = seen ? AngleBetween(look, aim - eye) : kPi;
+    int fire = 0;
+    int phase = _careful.Step(seen ? _aimId : -1, error, kFireCone, dt, &fire);
+    if (phase != BotCareful::kWalk) {
+        // It stands: no key held; after the moment to react it turns onto the target.
+        _flyHold = 0;
+        if (phase == BotCareful::kAim) {
+            MouseTowards(look, aim - eye, hw, hh, cam->_invertMouse, kTurnRate * dt, &c._mouseX, &c._mouseY);
+            _aimError = error;
+            c._fire = fire;
+        }
+        return c;
+    }
+    _aimKind = 0;
+    _aimId = -1;
+
+    CVector3 goal = CarefulGoal(level, eye, look, &_goalKind);
+    if (_goalKind == kGoalSearch && _lookLeft > 0) {
+        // Looks round where it stands, the view levelled.
+        _lookLeft -= dt;
+        if (_lookLeft <= 0) {
+            _wanderLeft = kWanderTime;
+            _wanderTo = CVector3((float)(Next() % 2001) - 1000.0f, 0, (float)(Next() % 2001) - 1000.0f);
+        }
+        float yaw = std::atan2(-look.z, look.x) + kLookRound * dt;
+        CVector3 want(std::cos(yaw), 0, -std::sin(yaw));
+        MouseTowards(look, want, hw, hh, cam->_invertMouse, kTurnRate * dt, &c._mouseX, &c._mouseY);
+        return c;
+    }
+    if (_goalKind == kGoalSearch)
+        _wanderLeft -= dt;
+
+    // Eyes on the way, as the moving hand's.
+    float ground = level->_terrain->GetHeightAt(goal.x, goal.z) + 20.0f;
+    float y = _goalKind == kGoalObjective ? goal.y : ground;
+    CVector3 want(goal.x - eye.x, (y - eye.y) * 0.5f, goal.z - eye.z);
+    MouseTowards(look, want, hw, hh, cam->_invertMouse, kTurnRate * dt, &c._mouseX, &c._mouseY);
+
+    // Straight to the goal; a shield is walked round outside its bubble until it shows in sight.
+    float wx = goal.x - eye.x, wz = goal.z - eye.z;
+    if (_goalKind == kGoalShield) {
+        float distance = std::sqrt(wx * wx + wz * wz);
+        float radius = goal.x == 0 && goal.z == 0 ? 225.0f : 123.0f;
+        if (distance < radius + kStandOff) {
+            float a = (distance < radius + kStandOff * 0.5f ? 2.4f : 1.5708f) * _weaveSide;
+            float x = wx * std::cos(a) - wz * std::sin(a);
+            float z = wx * std::sin(a) + wz * std::cos(a);
+            wx = x, wz = z;
+        }
+    }
+    int blocked = KeysRound(level, eye, look, _weaveSide, wx, wz, &c, &wx, &wz);
+    // Over an enemy in the way, never into a bubble.
+    if (blocked == kBlockEnemy && !BubbleAhead(level, eye, wx, wz))
+        _flyHold = 400.0f;
+    else if (blocked == kBlockShield || BubbleAhead(level, eye, wx, wz))
+        _flyHold = 0;
+    else
+        _flyHold -= dt;
+    // Landed inside a generator after a flight, every step bumps: only flying gets out.
+    if (InsideShield(level, eye))
+        _flyHold = 400.0f;
     c._fly = _flyHold > 0;
     return c;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "BotCareful.h"
 #include "core/CVector3.h"
 
 class GameLevel;
@@ -20,9 +21,14 @@ struct BotControl {
 // its aim is within a few degrees, flies over enemies in its way and walks round the
 // shields' bubbles (flying would pass through them: a newcomer does not know that).
 // "standing" skips the fly-by and then touches nothing.
+// "careful" plays like a newcomer who stops to aim: it walks straight (no weaving) towards
+// the same goals, stops at each enemy or shield that shows on its screen in sight (nothing
+// all round), turns onto it and fires a burst, then walks on. With no goal it can see it
+// looks round where it stands and then walks somewhere else to look again.
 class BotPolicy {
 public:
-    enum Kind { kMoving = 0, kStanding = 1 };
+    enum Kind { kMoving = 0, kStanding = 1, kCareful = 2 };
+    enum { kNumKinds = 3 };
 
     static const float kEnemyReach;
     static const float kShieldReach;
@@ -36,7 +42,10 @@ public:
     static const float kAttention;    // radians off the view within which it notices targets
     static const float kNearby;       // it notices targets this close all round
 
-    enum { kGoalShip = 0, kGoalObjective = 1, kGoalShield = 2 };
+    static const float kLookRound;    // radians per ms the careful hand turns looking round
+    static const float kWanderTime;   // ms it walks towards a new place to look from
+
+    enum { kGoalShip = 0, kGoalObjective = 1, kGoalShield = 2, kGoalSearch = 3 };
     enum { kBlockEnemy = 1, kBlockShield = 2 };
 
     int _kind;
@@ -50,6 +59,14 @@ public:
     int _goalKind;
     int _aimId;               // enemy index, or kMaxEnemies + shield index; -1 for none
     float _reactLeft;         // ms
+    BotCareful _careful;
+    // The careful hand's memory: the objective it saw last (a power-up index, -1 for none) and
+    // where; its search: ms left looking round, ms left walking, and where to.
+    int _seenObjective;
+    CVector3 _seenAt;
+    float _lookLeft;
+    float _wanderLeft;
+    CVector3 _wanderTo;
 
     explicit BotPolicy(int kind, unsigned int seed);
 
@@ -67,11 +84,26 @@ public:
     static bool LineOfSight(GameLevel* level, const CVector3& from, const CVector3& to);
     // Whether a target at that distance catches the eye looking along look.
     static bool Noticed(const CVector3& eye, const CVector3& look, const CVector3& target, float distance);
+    // The screen's aspect, width over height.
+    static float Aspect(GameLevel* level);
 
 private:
     unsigned int Next();
-    // The nearest target noticed within reach and in sight, and a point of it to aim at.
-    bool ChooseAim(GameLevel* level, const CVector3& eye, const CVector3& look, CVector3* aim);
+    // The nearest target noticed within reach and in sight, and a point of it to aim at. The
+    // careful hand notices only what its screen shows and keeps to the target it stopped for.
+    bool ChooseAim(GameLevel* level, const CVector3& eye, const CVector3& look, bool careful, CVector3* aim);
+    BotControl DecideMoving(GameLevel* level, float dt);
+    BotControl DecideCareful(GameLevel* level, float dt);
+    // The careful hand's goal: an objective it sees or saw, else the nearest shield still up
+    // (the rays show them from afar), with six objectives the ship; otherwise it searches.
+    CVector3 CarefulGoal(GameLevel* level, const CVector3& eye, const CVector3& look, int* goalKind);
+    // Keys towards (wx, wz), turned away from bubbles and generators until the way the keys
+    // really move (eight directions, walking back is slower) is clear of them; what is left
+    // in the way as WayBlocked says.
+    static int KeysRound(GameLevel* level, const CVector3& eye, const CVector3& look, int side, float wx, float wz,
+                         BotControl* control, float* moveX, float* moveZ);
+    // Whether a flight of the next steps towards (dirX, dirZ) would enter a bubble.
+    static bool BubbleAhead(GameLevel* level, const CVector3& eye, float dirX, float dirZ);
 
     // Where to walk: an objective in sight; else the nearest shield still up; else any
     // objective left; with six, the ship.

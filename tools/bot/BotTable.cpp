@@ -30,7 +30,7 @@ BotTable::Spread BotTable::SpreadOf(std::vector<float> values)
 
 const char* BotTable::PolicyName(int policy)
 {
-    return policy == BotPolicy::kStanding ? "standing" : "moving";
+    return policy == BotPolicy::kStanding ? "standing" : (policy == BotPolicy::kCareful ? "careful" : "moving");
 }
 
 namespace {
@@ -108,7 +108,7 @@ void BotTable::Print(std::FILE* out) const
     std::vector<int> keys;
     for (int level = 1; level <= 3; ++level)
         for (int difficulty = 0; difficulty <= 2; ++difficulty)
-            for (int policy = BotPolicy::kMoving; policy <= BotPolicy::kStanding; ++policy) {
+            for (int policy = BotPolicy::kMoving; policy < BotPolicy::kNumKinds; ++policy) {
                 std::vector<BotResult> row = RowOf(_results, level, difficulty, policy);
                 if (row.empty())
                     continue;

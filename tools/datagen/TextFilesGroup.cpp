@@ -139,29 +139,19 @@ struct Placed {
     float _x, _z;
 };
 
-// Placed enemies: patrols out in the hills and mountains, few and far in level 1, more and
-// nearer in each level after it. Wandering enemies make for the camp and chasers for the
-// player, so the distance buys the player time before the crowd gathers.
-struct Patrols {
-    int _count;
-    float _fromStart;  // at least this far from the start point (250, 250)
-    float _fromCentre; // and from the ship
-};
-const Patrols kPatrols[3] = {{2, 1600.0f, 1400.0f}, {5, 1000.0f, 900.0f}, {9, 700.0f, 600.0f}};
-const int kExtraEnemies[3] = {1, 3, 6};
-
-std::vector<Placed> PlacedEnemies(int level)
+// Few and far in level 1, more and nearer in each level after it.
+std::vector<Placed> PlacedEnemies(const LevelDesign& design)
 {
-    const Patrols& p = kPatrols[level - 1];
+    int level = design._number;
     std::vector<Placed> out;
     Random rng(9000u + level);
-    for (int k = 0; k < p._count; ++k) {
+    for (int k = 0; k < design._patrols; ++k) {
         float x, z;
         do {
             x = rng.Range(-1900.0f, 1900.0f);
             z = rng.Range(-1900.0f, 1900.0f);
-        } while ((x - 250) * (x - 250) + (z - 250) * (z - 250) < p._fromStart * p._fromStart ||
-                 x * x + z * z < p._fromCentre * p._fromCentre);
+        } while ((x - 250) * (x - 250) + (z - 250) * (z - 250) < design._patrolFromStart * design._patrolFromStart ||
+                 x * x + z * z < design._patrolFromCentre * design._patrolFromCentre);
         // Level 1 is troopers; later levels mix in more stalkers.
         int model = 1;
         if (level == 2)
@@ -208,14 +198,14 @@ std::string LevelText(const LevelDesign& level)
                       m + 1, cast[m], cast[m]);
     out += "}\n";
     out += "enemies\n{\n";
-    std::vector<Placed> enemies = PlacedEnemies(level._number);
+    std::vector<Placed> enemies = PlacedEnemies(level);
     for (size_t k = 0; k < enemies.size(); ++k) {
         const Placed& e = enemies[k];
         out += Format("\tenemy%02d\n\t{\n\t\tmodel = model%02d\n\t\tweapon = weapon%02d\n\t\tx_pos = %.1f\n\t\ty_pos = %.1f\n\t}\n",
                       static_cast<int>(k + 1), e._model, e._weapon, e._x, e._z);
     }
     out += "}\n";
-    out += Format("extra_enemies = %d\n", kExtraEnemies[level._number - 1]);
+    out += Format("extra_enemies = %d\n", level._extraEnemies);
     return out;
 }
 
