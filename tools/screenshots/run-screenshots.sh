@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The README's pictures, played in the real game under its own Xvfb: the menu, each level's
+# The README's pictures, played in the real game under its own Xvfb: the menu, its Controls
+# screen, each level's
 # landscape (its fly-by paused and the view backed away from the ship), combat with the HUD and Game Over on level 1 (walking
 # into the central shield until the life is gone), Level Complete (F4) on level 2. Writes OUT (docs/screenshots
 # by default) as 640 x 480 PNG files from an 800 x 600 window. Not a test.
@@ -63,21 +64,21 @@ point_at_item 0
 keep menu
 timeout 5 xdotool mousemove 0 0
 
+# Options, Controls, Movement keys: the keys a player can bind; then back to the first screen.
+keys Down Return Down Down Down Down Return Return
+sleep 1.5
+keep controls
+keys Escape Escape Escape Up
+sleep 1
+
 # The pointer has left Play: the arrows choose it again for Return.
 keys Down Up Return
 wait_for "^Playing data/level1.txt$" 1 60 || die "level 1 did not start"
 level_running || die "level 1 does not take keys"
 overview level1
-# Resuming ends the fly-by; the pointer at the window's centre, so that the game's warp there
-# does not turn the eye. The eye then looks down at the ship from high above; after the
-# descent it is raised to the horizon, facing the ship.
-timeout 5 xdotool mousemove --window "$game_window" 400 300
+# Resuming ends the fly-by; the player lands looking ahead at the ship.
 keys p
 wait_last '^(Playing .*|Landed)$' "Landed" 60 || die "no landing on level 1"
-for _ in 1 2 3 4 5 6 7 8; do
-  timeout 5 xdotool mousemove_relative -- 0 -50
-  sleep 0.1
-done
 sleep 0.5
 timeout 5 xdotool windowfocus --sync "$game_window"
 timeout 5 xdotool keydown Control_L
