@@ -9,6 +9,7 @@
 #include "core/CVector3.h"
 #include "core/BufferSwap.h"
 #include "core/EventSource.h"
+#include "core/GamePad.h"
 #include "core/HeldKeys.h"
 #include "core/InputState.h"
 #include "core/Random.h"
@@ -19,6 +20,7 @@
 #include "core/WindowCommand.h"
 #include "fileio/FileParser.h"
 #include "fileio/KeyBindings.h"
+#include "fileio/PadActions.h"
 #include "level/EnemyAI.h"
 #include "level/LevelFile.h"
 #include "level/PowerUpItem.h"
@@ -465,13 +467,32 @@ void GameLevel::MainLoop()
     ApplyFogState();
     _time->Reset();
 
+    GamePad::Update(false);
     while (!_quit) {
         while (EventSource::Poll(&event))
             HandleEvent(event);
+        HandlePadPresses();
         Render();
     }
     HeldKeys::NewState(_keys);
     SDL_WM_GrabInput(SDL_GRAB_OFF);
+}
+
+// Start and Back go where their keys go: the bound pause key, Escape.
+void GameLevel::HandlePadPresses()
+{
+    GamePad::Update(!_running);
+    const KeyBindings& bound = _bindings ? *_bindings : KeyBindings::Defaults();
+    SDL_keysym key;
+    std::memset(&key, 0, sizeof(key));
+    if (GamePad::Pressed(GamePad::kStart)) {
+        key.sym = (SDLKey)bound._keys[KeyBindings::kPause];
+        HandleKeyPressEvent(&key);
+    }
+    if (GamePad::Pressed(GamePad::kBack)) {
+        key.sym = SDLK_ESCAPE;
+        HandleKeyPressEvent(&key);
+    }
 }
 
 void GameLevel::HandleEvent(const SDL_Event& event)
@@ -895,6 +916,28 @@ void GameLevel::RenderSkyBehind(const SkyPlacement& sky)
 
 // ---------------------------------------------------------------- rules
 
+// The pad's stick where no key already moves the same way, so that both never add up.
+void GameLevel::UpdatePadControl(const KeyBindings& bound)
+{
+    if (!_landing) {
+        float across = 0.0f, down = 0.0f;
+        PadActions::Look(&across, &down);
+        _camera->SetViewByStick(across, down, _time->_delta);
+    }
+    float left = PadActions::Held(KeyBindings::kStrafeLeft);
+    float right = PadActions::Held(KeyBindings::kStrafeRight);
+    float forward = PadActions::Held(KeyBindings::kForward);
+    float back = PadActions::Held(KeyBindings::kBack);
+    if (left > 0.0f && !bound.Held(KeyBindings::kStrafeLeft, _keys))
+        _camera->Strafe(-0.2f * left);
+    if (right > 0.0f && !bound.Held(KeyBindings::kStrafeRight, _keys))
+        _camera->Strafe(0.2f * right);
+    if (forward > 0.0f && !bound.Held(KeyBindings::kForward, _keys))
+        _camera->Move(0.2f * forward);
+    if (back > 0.0f && !bound.Held(KeyBindings::kBack, _keys))
+        _camera->Move(-0.1f * back);
+}
+
 void GameLevel::UpdatePlayerControl()
 {
     const KeyBindings& bound = _bindings ? *_bindings : KeyBindings::Defaults();
@@ -916,8 +959,9 @@ void GameLevel::UpdatePlayerControl()
             _camera->Move(0.2f);
         if (bound.Held(KeyBindings::kBack, _keys))
             _camera->Move(-0.1f);
+        UpdatePadControl(bound);
     }
-    _flying = bound.Held(KeyBindings::kFly, _keys);
+    _flying = bound.Held(KeyBindings::kFly, _keys) || PadActions::Held(KeyBindings::kFly) > 0.0f;
 
     CVector3 p = _camera->_position;
     if (!_flying) {
@@ -978,7 +1022,8 @@ void GameLevel::UpdatePlayerControl()
     }
 
     if (!_gameOver && !_levelComplete) {
-        bool fire = bound.Held(KeyBindings::kFire, _keys) || InputState::_getMouseState(nullptr, nullptr) != 0;
+        bool fire = bound.Held(KeyBindings::kFire, _keys) || InputState::_getMouseState(nullptr, nullptr) != 0 ||
+                    PadActions::Held(KeyBindings::kFire) > 0.0f;
         if (fire) {
             CVector3 e = _camera->_position;
             CVector3 v = _camera->_view;

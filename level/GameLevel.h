@@ -139,6 +139,7 @@ public:
     void MainLoop();
     void HandleEvent(const SDL_Event& event);
     void HandleKeyPressEvent(SDL_keysym* key);
+    void HandlePadPresses();
     // After the driver changed the video mode during play: what the level keeps in the
     // GL state and its input grab, back as they were.
     void ApplyDisplayState();
@@ -149,6 +150,7 @@ public:
     // Rules of a frame, in the order Render applies them.
     void ResetPlayState();
     void UpdatePlayerControl();
+    void UpdatePadControl(const KeyBindings& bound);
     void UpdateUnderside();
     void UpdateScore();
     void UpdatePowerUps();

@@ -7,6 +7,7 @@
 
 #include "core/BufferSwap.h"
 #include "core/EventSource.h"
+#include "core/GamePad.h"
 #include "core/GlobalTime.h"
 #include "core/HeldKeys.h"
 #include "core/InputState.h"
@@ -345,9 +346,10 @@ void Menu::Update()
         return;
     MenuScreen* screen = _screens[_currentScreen];
 
-    // One event per frame; the rest wait for the following frames.
+    // One event per frame; the rest wait for the following frames. A pad's press stands
+    // for its key and comes first.
     SDL_Event event;
-    if (!EventSource::Poll(&event)) {
+    if (!PadKeyEvent(screen, &event) && !EventSource::Poll(&event)) {
         screen->Update(nullptr);
         return;
     }
@@ -421,6 +423,44 @@ void Menu::Update()
         _actionID = reported->_id;
         _actionValue = reported->_value;
     }
+}
+
+bool Menu::PadKeyEvent(MenuScreen* screen, SDL_Event* event)
+{
+    GamePad::Update(true);
+    struct PadKey {
+        int button;  // GamePad::Button
+        int axis;    // GamePad::Axis stepped, or -1
+        int direction;
+        SDLKey key;
+    };
+    static const PadKey kKeys[] = {
+        {GamePad::kDPadUp, GamePad::kLeftY, -1, SDLK_UP},
+        {GamePad::kDPadDown, GamePad::kLeftY, 1, SDLK_DOWN},
+        {GamePad::kDPadLeft, GamePad::kLeftX, -1, SDLK_LEFT},
+        {GamePad::kDPadRight, GamePad::kLeftX, 1, SDLK_RIGHT},
+        {GamePad::kA, -1, 0, SDLK_RETURN},
+        {GamePad::kStart, -1, 0, SDLK_RETURN},
+        {GamePad::kB, -1, 0, SDLK_ESCAPE},
+        {GamePad::kBack, -1, 0, SDLK_ESCAPE},
+    };
+    // An item waiting for a key takes keys only: the pad's B or Back leave it unchanged.
+    MenuItemKey* waiting = dynamic_cast<MenuItemKey*>(screen->SelectedItem());
+    bool onlyBack = waiting && waiting->_waiting;
+    for (const PadKey& padKey : kKeys) {
+        if (onlyBack && padKey.key != SDLK_ESCAPE)
+            continue;
+        bool stepped = padKey.axis >= 0 && GamePad::Stepped((GamePad::Axis)padKey.axis, padKey.direction);
+        if (!GamePad::Pressed((GamePad::Button)padKey.button) && !stepped)
+            continue;
+        std::memset(event, 0, sizeof(*event));
+        event->type = SDL_KEYDOWN;
+        event->key.type = SDL_KEYDOWN;
+        event->key.state = SDL_PRESSED;
+        event->key.keysym.sym = padKey.key;
+        return true;
+    }
+    return false;
 }
 
 bool Menu::TakeWaitingEvent(MenuItemKey* waiting, const SDL_Event& event)

@@ -92,4 +92,6 @@ private:
     bool ReadScreens();
     // The event that ends a KEY item's wait; false for one the menu handles as usual.
     bool TakeWaitingEvent(MenuItemKey* waiting, const SDL_Event& event);
+    // The key a pad press this frame stands for (arrows, Return, Escape), as a key event.
+    bool PadKeyEvent(MenuScreen* screen, SDL_Event* event);
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/Game.h"
+#include "core/PadDevice.h"
 #include "core/QuitRequest.h"
 #include "shell/DemoSession.h"
 
@@ -214,6 +215,9 @@ int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
     }
     DemoSession demo;
     demo.TakeOptions(_gCommandLine);
+    // Recordings keep the keys and the mouse only: a pad would play what they never hold.
+    if (!demo.Active())
+        PadDevice::Use();
     QuitRequest::Catch();
     setenv("SDL_ENABLEAPPEVENTS", "1", 1);
     if (!EnterDataFolder(_gCommandLine.Value("--data")))

@@ -134,7 +134,20 @@ void Camera::SetViewByMouse()
     // In float: INT_MIN times -1 does not fit an int.
     float a = -((float)my * (float)_invertMouse) / (float)hh * _mouseSensitivity;
     float b = -(float)mx / (float)hw * _mouseSensitivity;
+    Turn(a, b);
+}
 
+void Camera::SetViewByStick(float across, float down, float milliseconds)
+{
+    if ((across == 0.0f && down == 0.0f) || milliseconds <= 0.0f)
+        return;
+    // Held all the way, about 140 degrees a second at sensitivity 1.
+    float rate = milliseconds * kStickTurnRate * _mouseSensitivity;
+    Turn(-down * (float)_invertMouse * rate, -across * rate);
+}
+
+void Camera::Turn(float a, float b)
+{
     CVector3 r = CVector3::Cross(_view - _position, _up);
     r.Normalize();
 

@@ -42,6 +42,12 @@ public:
     void Strafe(float speed);
     void RotateView(float angle, float x, float y, float z);
     void SetViewByMouse();
+    // A stick held across (right positive) and down (-1 to 1) for the given time, turned
+    // as the mouse turns: its sensitivity, its inverted axis.
+    void SetViewByStick(float across, float down, float milliseconds);
+    // Pitch up by a (held within the limit) and yaw left by b, in radians.
+    void Turn(float a, float b);
+    static constexpr float kStickTurnRate = 0.0025f;  // radians a millisecond at sensitivity 1
     // Looks along the ground plane in the heading it has, at the same distance; pitch 0.
     void LevelView();
     // Degrees of the view above the ground plane (negative: looking down).

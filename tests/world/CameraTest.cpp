@@ -283,3 +283,35 @@ TEST_F(CameraTest, SensitivityScalesBothAxesAndThePitchLimitHolds)
         EXPECT_NEAR(-c.raise, _camera._pitch, 1e-5f);
     }
 }
+
+TEST_F(CameraTest, StickTurnsWithTheMouseSensitivityInvertedAxisAndPitchLimit)
+{
+    const float r = Camera::kStickTurnRate;
+    struct Case {
+        float sensitivity;
+        int invert;
+        float across, down, milliseconds;
+        float yaw;    // expected turn about the vertical (right is negative x)
+        float raise;  // expected change of elevation
+    } cases[] = {
+        {1.0f, 1, 1.0f, 0.0f, 100.0f, 100.0f * r, 0.0f},
+        {2.0f, 1, 0.5f, 0.0f, 100.0f, 100.0f * r, 0.0f},
+        {1.0f, 1, -1.0f, 0.0f, 100.0f, -100.0f * r, 0.0f},
+        {1.0f, 1, 0.0f, -1.0f, 100.0f, 0.0f, 100.0f * r},  // pushed away looks up
+        {1.0f, -1, 0.0f, -1.0f, 100.0f, 0.0f, -100.0f * r}, // unless the axis is inverted
+        {1.0f, -1, 1.0f, 0.0f, 100.0f, 100.0f * r, 0.0f},   // never across
+        {1.0f, 1, 0.0f, -1.0f, 5000.0f, 0.0f, 1.4f},        // the limit holds
+        {1.0f, 1, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f},            // no time, no turn
+    };
+    for (const Case& c : cases) {
+        Place(CVector3(0, 0, 0), CVector3(0, 0, 10));
+        _camera._pitch = 0.0f;
+        _camera._mouseSensitivity = c.sensitivity;
+        _camera._invertMouse = c.invert;
+        _camera.SetViewByStick(c.across, c.down, c.milliseconds);
+        CVector3 d = Direction();
+        SCOPED_TRACE(testing::Message() << c.across << " " << c.down << " invert " << c.invert);
+        EXPECT_NEAR(c.yaw, std::atan2(-d.x, d.z), 1e-4f);
+        EXPECT_NEAR(c.raise, std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)), 1e-4f);
+    }
+}
