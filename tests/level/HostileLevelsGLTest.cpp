@@ -65,6 +65,8 @@ void Replace(std::string& text, const std::string& from, const std::string& to)
     size_t at = text.find(from);
     if (at == std::string::npos)
         ADD_FAILURE() << "no " << from;
+    else if (from.back() == ' ')  // a key alone stands for its first line whatever the value
+        text.replace(at, text.find('\n', at) - at, to);
     else
         text.replace(at, from.size(), to);
 }
@@ -157,10 +159,10 @@ TEST_F(HostileLevels, TheLoaderAndTheCheckerRefuseTheSameCopies)
         {"height negative", [](S& l, const S&) { Replace(l, "height = 1275", "height = -1275"); }, "height = -1275"},
         {"height beyond an int", [](S& l, const S&) { Replace(l, "height = 1275", "height = 4294968571"); },
          "larger than an int"},
-        {"a position NaN", [](S& l, const S&) { Replace(l, "x_pos = 1539.0", "x_pos = nan"); }, "x_pos = nan"},
-        {"a position inf", [](S& l, const S&) { Replace(l, "y_pos = 1511.0", "y_pos = inf"); }, "y_pos = inf"},
-        {"a position 1e38", [](S& l, const S&) { Replace(l, "x_pos = 1539.0", "x_pos = 1e38"); }, "x_pos = 1e+38"},
-        {"a position -1e38", [](S& l, const S&) { Replace(l, "y_pos = 1511.0", "y_pos = -1e38"); }, "y_pos = -1e+38"},
+        {"a position NaN", [](S& l, const S&) { Replace(l, "x_pos = ", "x_pos = nan"); }, "x_pos = nan"},
+        {"a position inf", [](S& l, const S&) { Replace(l, "y_pos = ", "y_pos = inf"); }, "y_pos = inf"},
+        {"a position 1e38", [](S& l, const S&) { Replace(l, "x_pos = ", "x_pos = 1e38"); }, "x_pos = 1e+38"},
+        {"a position -1e38", [](S& l, const S&) { Replace(l, "y_pos = ", "y_pos = -1e38"); }, "y_pos = -1e+38"},
         {"fog NaN", [](S& l, const S&) { Replace(l, "density = 0.00030", "density = nan"); }, "density = nan"},
         {"fog colour inf", [](S& l, const S&) { Replace(l, "color_g = 0.800", "color_g = inf"); }, "color_g = inf"},
         {"fog colour -1e38", [](S& l, const S&) { Replace(l, "color_b = 0.880", "color_b = -1e38"); }, "color_b"},

@@ -60,7 +60,9 @@ std::string Edited(const std::string& from, const std::string& to)
         ADD_FAILURE() << "no " << from;
         return text;
     }
-    return text.replace(at, from.size(), to);
+    // A key alone ("y_pos = ") stands for its first line whatever the value.
+    size_t end = from.back() == ' ' ? text.find('\n', at) : at + from.size();
+    return text.replace(at, end - at, to);
 }
 
 int LineOf(const std::string& text, const std::string& piece)
@@ -119,11 +121,11 @@ TEST_F(LevelFileRules, ValuesTheLevelCannotUseAreRefusedAtTheirLine)
         {"density = 0.00030", "density = -1e38", "-1e+38 is outside", false},
         {"color_g = 0.800", "color_g = 1.5", "1.5 is outside the sensible range 0 ... 1", false},
         {"color_b = 0.880", "color_b = -nan", "nan is outside", false},
-        {"x_pos = 1539.0", "x_pos = nan", "nan is outside the sensible range -2570 ... 2570", false},
-        {"x_pos = 1539.0", "x_pos = 1e38", "1e+38 is outside", false},
-        {"x_pos = 1539.0", "x_pos = -inf", "-inf is outside", false},
-        {"x_pos = 1539.0", "x_pos = 2571", "2571 is outside", false},
-        {"y_pos = -959.0", "y_pos = -2571", "-2571 is outside", false},
+        {"x_pos = ", "x_pos = nan", "nan is outside the sensible range -2570 ... 2570", false},
+        {"x_pos = ", "x_pos = 1e38", "1e+38 is outside", false},
+        {"x_pos = ", "x_pos = -inf", "-inf is outside", false},
+        {"x_pos = ", "x_pos = 2571", "2571 is outside", false},
+        {"y_pos = ", "y_pos = -2571", "-2571 is outside", false},
         {"model = model01", "model = model4294967297", "model: a number larger than an int holds", false},
         {"weapon = weapon01", "weapon = weapon4294967297", "weapon: a number larger than an int holds", false},
         {"model = model01", "model = model03", "model = 3: 3 is outside the sensible range 1 ... 2", true},

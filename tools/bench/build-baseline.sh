@@ -34,7 +34,7 @@ git -C "$src" archive "$pin" $subsystems | tar -x -C "$out/src" || exit 1
 for f in "${harness[@]}"; do cp "$src/$f" "$out/src/$f" || exit 1; done
 cd "$out/src" || exit 1
 # As the library is built (RelWithDebInfo), without the debug information.
-flags="-std=c++17 -O2 -DNDEBUG -I. $(pkg-config --cflags sdl SDL_mixer SDL_image)"
+flags="-std=c++17 -O2 -DNDEBUG -I. $(pkg-config --cflags sdl SDL_mixer SDL_image libpng)"
 sources=$({ ls $(for d in $subsystems; do echo "$d/*.cpp"; done) 2>/dev/null; ls tools/bench/FrameRun.cpp tools/bench/FramesMain.cpp; } |
           grep -v -e '^shell/main.cpp$' -e '^core/EntryPoint.cpp$')
 echo "building the baseline $pin ($(echo "$sources" | wc -l) files)"
@@ -42,6 +42,6 @@ echo "building the baseline $pin ($(echo "$sources" | wc -l) files)"
 echo "$sources" | xargs -P "$(nproc)" -I{} sh -c \
   'o="$0/$(echo "$1" | tr / _).o"; '"$cxx"' '"$flags"' -c "$1" -o "$o" || { echo "baseline: $1 did not compile" >&2; exit 255; }' \
   "$out/obj" {} || exit 1
-"$cxx" -o "$out/brelix_frames" "$out"/obj/*.o $(pkg-config --libs sdl SDL_mixer SDL_image) -lGL -lGLU -lm || exit 1
+"$cxx" -o "$out/brelix_frames" "$out"/obj/*.o $(pkg-config --libs sdl SDL_mixer SDL_image libpng) -lGL -lGLU -lm || exit 1
 echo "$stamp" >"$out/stamp"
 echo "baseline $pin built"
