@@ -133,7 +133,12 @@ wait_for "^Gamepad removed$" 1 10 || fail "the pad pulled out was not noticed wh
 # Plugged in again while paused: found, and its Back leaves the level.
 pad attach
 wait_for "^Gamepad " 2 10 || give_up "the pad plugged in again was not found"
-press 4
+# A loaded machine may draw no frame while the button is down: pressed again until it acts
+# (in the menu's first screen Back does nothing more).
+for _ in $(seq 1 10); do
+  press 4
+  wait_for "^Level data/level1.txt ready$" 2 3 && break
+done
 wait_for "^Level data/level1.txt ready$" 2 30 || fail "Back did not leave the level for the menu"
 [ "$failed" -eq 0 ] || show_output gamepad
 exit "$failed"

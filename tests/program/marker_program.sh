@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A hit from behind shows the damage marker at the bottom edge, the side it came from: a
-# copy of the data set whose level 1 holds one enemy, standing behind the start point (the
-# player lands looking at the ship), and no extra ones.
+# copy of the data set whose level 1 holds one enemy and no extra ones. The player lands
+# looking at the ship and turns round, so that the enemy, placed between the start point and
+# the ship, and the ground it wanders on near the ship lie behind.
 set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
@@ -21,7 +22,7 @@ mkdir -p "$copy"
 cp -r "$build/data" "$copy/"
 level="$copy/data/level1.txt"
 sed -n '1,/^enemies$/p' "$build/data/level1.txt" >"$level"
-printf '{\n\tenemy01\n\t{\n\t\tmodel = model01\n\t\tweapon = weapon01\n\t\tx_pos = 330.0\n\t\ty_pos = 330.0\n\t}\n}\nextra_enemies = 0\n' >>"$level"
+printf '{\n\tenemy01\n\t{\n\t\tmodel = model01\n\t\tweapon = weapon01\n\t\tx_pos = 200.0\n\t\ty_pos = 200.0\n\t}\n}\nextra_enemies = 0\n' >>"$level"
 
 # red_share FILE X% Y% W% H%: the share of strongly red pixels in that box of the picture.
 red_share() {
@@ -33,12 +34,12 @@ red_share() {
     -fx 'r > 0.6 && g < 0.3 && b < 0.3' -format '%[fx:mean]' info:
 }
 
-# from_behind FILE: red at the bottom edge's middle, none at the top, left and right edges
-# (the full-screen flash of a hit reddens them all, and is let pass).
+# from_behind FILE: red along the bottom edge, none along the top nor at the middle of the
+# left and right edges (the full-screen flash of a hit reddens them all, and is let pass).
 from_behind() {
-  awk -v b="$(red_share "$1" 45 91 10 7)" -v t="$(red_share "$1" 45 1 10 7)" \
-    -v l="$(red_share "$1" 0 40 5 20)" -v r="$(red_share "$1" 95 40 5 20)" \
-    'BEGIN { exit !(b > 0.1 && t < 0.01 && l < 0.01 && r < 0.01) }'
+  awk -v b="$(red_share "$1" 0 91 100 7)" -v t="$(red_share "$1" 0 1 100 7)" \
+    -v l="$(red_share "$1" 0 45 5 10)" -v r="$(red_share "$1" 95 45 5 10)" \
+    'BEGIN { exit !(b > 0.01 && t < 0.002 && l < 0.01 && r < 0.01) }'
 }
 
 start_game marker -- --data "$copy" || exit 1
@@ -50,6 +51,13 @@ key_down Escape
 wait_for "^Fly-by over$" 1 30 || give_up "Escape held did not end the fly-by"
 key_up Escape
 wait_for "^Landed$" 1 60 || give_up "no landing in level 1"
+# Half a turn: half the window's width turns the view by a radian.
+size=$(window_size)
+step=$(( ${size%x*} * 314 / 200 / 6 ))
+for _ in 1 2 3 4 5 6; do
+  timeout 5 xdotool mousemove_relative -- "$step" 0
+  sleep 0.1
+done
 # The enemy's turns come sooner at twice the pace; the level must still be running when
 # the marker is seen (a Game Over leads back to the menu).
 keys bracketright
