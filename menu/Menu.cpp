@@ -253,19 +253,27 @@ int Menu::FindActionDataWithID(int id)
     return -1;
 }
 
-void Menu::SetChooseItemValueList(int id, const char* list)
+MenuItem* Menu::ItemWithID(int id)
 {
     int index = FindActionDataWithID(id);
     if (index == -1)
-        return;
+        return nullptr;
     const ActionData& where = _actions[index];
     // A record may outlive its item when the file was refused half-way.
     if (where.menuIndex < 0 || where.menuIndex >= (int)_screens.size())
-        return;
+        return nullptr;
     MenuScreen* screen = _screens[where.menuIndex];
     if (where.itemIndex < 0 || where.itemIndex >= screen->_itemCount)
+        return nullptr;
+    return screen->_items[where.itemIndex];
+}
+
+void Menu::SetChooseItemValueList(int id, const char* list)
+{
+    MenuItem* item = ItemWithID(id);
+    if (!item)
         return;
-    MenuItemChoose* choose = dynamic_cast<MenuItemChoose*>(screen->_items[where.itemIndex]);
+    MenuItemChoose* choose = dynamic_cast<MenuItemChoose*>(item);
     if (!choose) {
         fprintf(stderr, "Error en el archivo %s: el elemento %i no es de tipo CHOOSE, no recibe la lista %s\n",
                 _fileName, id, list ? list : "");
@@ -282,16 +290,7 @@ void Menu::SetChooseItemValueList(int id, const char* list)
 
 void Menu::SetChooseItemValue(int id, int value)
 {
-    int index = FindActionDataWithID(id);
-    if (index == -1)
-        return;
-    const ActionData& where = _actions[index];
-    if (where.menuIndex < 0 || where.menuIndex >= (int)_screens.size())
-        return;
-    MenuScreen* screen = _screens[where.menuIndex];
-    if (where.itemIndex < 0 || where.itemIndex >= screen->_itemCount)
-        return;
-    MenuItemChoose* choose = dynamic_cast<MenuItemChoose*>(screen->_items[where.itemIndex]);
+    MenuItemChoose* choose = dynamic_cast<MenuItemChoose*>(ItemWithID(id));
     if (choose)
         choose->_value = value;
 }

@@ -10,6 +10,7 @@ class GlobalTime;
 class GraphicMouse;
 class JIGModel;
 class KeyPreferences;
+class MenuItem;
 class MenuItemKey;
 class MenuScreen;
 class Screen;
@@ -72,6 +73,8 @@ public:
     bool ReadMenuFile(const char* menuFile);
     int ReadKind();
     int FindActionDataWithID(int id);
+    // The item an action id names, or null (no record, or one its file never built).
+    MenuItem* ItemWithID(int id);
     void SetChooseItemValueList(int id, const char* list);
     // Shows value on the chooser with that id (a choice made elsewhere than in the menu).
     void SetChooseItemValue(int id, int value);
