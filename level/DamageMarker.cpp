@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "level/GameLevel.h"
+#include "level/HudView.h"
 #include "level/Shield.h"
 #include "media/CFont.h"
 #include "world/Camera.h"
@@ -115,13 +116,7 @@ void DamageMarker::Render(const GameLevel& level)
     glGetIntegerv(GL_BLEND_SRC, &blendSrc);
     glGetIntegerv(GL_BLEND_DST, &blendDst);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 800, 600, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    HudView::Begin();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -133,10 +128,7 @@ void DamageMarker::Render(const GameLevel& level)
     glVertex2f(baseX - dy * halfWidth, baseY + dx * halfWidth);
     glVertex2f(baseX + dy * halfWidth, baseY - dx * halfWidth);
     glEnd();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    HudView::End();
 
     glColor4f(1, 1, 1, 1);
     glBlendFunc((GLenum)blendSrc, (GLenum)blendDst);

@@ -22,6 +22,7 @@
 #include "fileio/KeyBindings.h"
 #include "fileio/PadActions.h"
 #include "level/EnemyAI.h"
+#include "level/HudView.h"
 #include "level/LevelFile.h"
 #include "level/PowerUpItem.h"
 #include "level/Shield.h"
@@ -50,31 +51,13 @@ float Pulse(float x)
     return (std::sin(x) + 1.0f) * 0.25f + 0.499f;
 }
 
-void Begin2D()
-{
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 800, 600, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void End2D()
-{
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
 
 // A quad over the whole virtual screen, untextured and in front of everything. The ground
 // does not switch texturing on itself, so it is switched back on afterwards (without the
 // sky box the ground would otherwise come out white).
 void FullScreenVeil()
 {
-    Begin2D();
+    HudView::Begin();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
@@ -85,7 +68,7 @@ void FullScreenVeil()
     glEnd();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
-    End2D();
+    HudView::End();
 }
 
 }  // namespace
@@ -1229,7 +1212,7 @@ static void ObjectiveQuad(int i)
 
 void GameLevel::RenderObjectives()
 {
-    Begin2D();
+    HudView::Begin();
     glColor4f(1, 1, 1, 0.5f);
     glBindTexture(GL_TEXTURE_2D, _powerUpTextures[4]._texID);
     for (int i = 0; i < _objectivesCollected; ++i)
@@ -1241,7 +1224,7 @@ void GameLevel::RenderObjectives()
         glColor4f(1, 1, 1, 0.2f);
     for (int i = _objectivesCollected; i < _objectivesTotal; ++i)
         ObjectiveQuad(i);
-    End2D();
+    HudView::End();
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glColor4f(1, 1, 1, 1);
 }
@@ -1253,7 +1236,7 @@ static void LifeCell(int i)
 
 void GameLevel::RenderLife()
 {
-    Begin2D();
+    HudView::Begin();
     _displayedLife = _player._life;
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1282,7 +1265,7 @@ void GameLevel::RenderLife()
     for (int i = _displayedLife < 0 ? 0 : _displayedLife; i < _maxLife; ++i)
         LifeCell(i);
 
-    End2D();
+    HudView::End();
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glColor4f(1, 1, 1, 1);
     glEnable(GL_DEPTH_TEST);
@@ -1296,7 +1279,7 @@ void GameLevel::RenderAim()
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(0.2f, 0.2f, 0.2f, Pulse(_hudTime * 0.005f));
-    Begin2D();
+    HudView::Begin();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, _aimTexture._texID);
@@ -1307,7 +1290,7 @@ void GameLevel::RenderAim()
     glTexCoord2f(1, 1); glVertex2f(416, 284);
     glEnd();
     glEnable(GL_DEPTH_TEST);
-    End2D();
+    HudView::End();
     glColor4f(1, 1, 1, 1);
 }
 
