@@ -2,15 +2,13 @@
 
 #include <cmath>
 
+#include "BotPolicy.h"
+
 const float BotCareful::kBurst = 2000.0f;
 const float BotCareful::kStandLimit = 5000.0f;
 const float BotCareful::kWalkOn = 1000.0f;
 const float BotCareful::kHalfView = 1.0f;
 
-namespace {
-// The same moment to react as the moving hand's.
-const float kReaction = 300.0f;
-}
 
 BotCareful::BotCareful() : _phase(kWalk), _targetId(-1), _reactLeft(0), _burstLeft(0), _standLeft(0), _walkLeft(0)
 {
@@ -32,7 +30,7 @@ int BotCareful::Step(int seenId, float aimError, float fireCone, float dt, int* 
     }
     if (_phase == kWalk || seenId != _targetId) {
         _targetId = seenId;
-        _reactLeft = kReaction;
+        _reactLeft = BotPolicy::kReaction;  // the same moment to react as the moving hand's
         _burstLeft = kBurst;
         _standLeft = kStandLimit;
     }
