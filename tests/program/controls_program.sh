@@ -17,24 +17,6 @@ give_up() {
   exit 1
 }
 
-# paused_line N: the Nth "Paused at X Z heading H" line, once it is there.
-paused_line() {
-  wait_for "^Paused at " "$1" 20 || give_up "no pause line $1"
-  grep -E "^Paused at " "$game_out" | sed -n "${1}p"
-}
-
-# moved A B: the distance walked between two pause lines.
-moved() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " ");
-    printf "%.1f", sqrt((q[3] - p[3]) ^ 2 + (q[4] - p[4]) ^ 2) }'
-}
-
-# turned A B: degrees the heading changed between two pause lines, -180 to 180.
-turned() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " "); t = q[6] - p[6];
-    while (t > 180) t -= 360; while (t < -180) t += 360; printf "%.1f", t }'
-}
-
 # walk KEY: the key held a while after a pause line, then paused again; the distance into
 # $result (not printed: the pause count must outlive the call).
 pauses=0

@@ -41,19 +41,6 @@ tilt() {
   pad axis "$1" 0
 }
 
-paused_line() {
-  wait_for "^Paused at " "$1" 20 || give_up "no pause line $1"
-  grep -E "^Paused at " "$game_out" | sed -n "${1}p"
-}
-moved() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " ");
-    printf "%.1f", sqrt((q[3] - p[3]) ^ 2 + (q[4] - p[4]) ^ 2) }'
-}
-turned() {
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, " "); split(b, q, " "); t = q[6] - p[6];
-    while (t > 180) t -= 360; while (t < -180) t += 360; printf "%.1f", t }'
-}
-
 # played AXIS VALUE SECONDS: resumed with Start, the axis held, paused with Start; the
 # two pause lines into $before and $after.
 pauses=0
