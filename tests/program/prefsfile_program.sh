@@ -35,9 +35,22 @@ peak_kb() {
 }
 
 # Menu steps from the intro: Sky switched in Options, Graphics; back; Quit.
+# On a loaded machine a press may reach the menu with a repeat, stepping the chooser twice:
+# pressed again until Sky stands at Off and stays there.
 set_sky() {
   keys x Down Return Return Return
-  wait_for "^modified key:sky value:1$" 1 10 || fail "$1: the sky chooser did not answer"
+  local last
+  for _ in $(seq 1 10); do
+    wait_for "^modified key:sky value:" 1 10 || break
+    last=$(grep -E '^modified key:sky value:' "$game_out" | tail -n 1)
+    if [ "$last" = "modified key:sky value:1" ]; then
+      sleep 0.3
+      [ "$(grep -E '^modified key:sky value:' "$game_out" | tail -n 1)" = "$last" ] && return 0
+    else
+      keys Return
+    fi
+  done
+  fail "$1: the sky chooser did not answer"
 }
 quit_after_sky() {
   keys Escape Escape Up Up Return
