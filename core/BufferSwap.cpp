@@ -9,6 +9,7 @@ static void SDLSwap()
 
 BufferSwap::SwapFunction BufferSwap::_swap = SDLSwap;
 BufferSwap::SwapFunction BufferSwap::_beforeNextSwap = 0;
+BufferSwap::SwapFunction BufferSwap::_levelFrameBegins = 0;
 
 void BufferSwap::UseSDL()
 {

@@ -9,6 +9,9 @@ public:
     static SwapFunction _swap;
     // Run once on the finished picture before the next swap (a screenshot), then cleared.
     static SwapFunction _beforeNextSwap;
+    // Called as a level's first frame begins, its load done (null by default): a timed
+    // playback measures that frame from here.
+    static SwapFunction _levelFrameBegins;
 
     static void Swap()
     {
@@ -18,6 +21,11 @@ public:
             before();
         }
         _swap();
+    }
+    static void LevelFrameBegins()
+    {
+        if (_levelFrameBegins)
+            _levelFrameBegins();
     }
     static void UseSDL();
 };

@@ -18,7 +18,7 @@ DemoPlayer::DemoPlayer()
     : _file(nullptr), _haveLine(0), _ended(0), _usedUp(0), _cutFrame(0), _trailing(0), _interrupted(0),
       _quitGiven(0), _refused(0), _frame(0), _outOfStepFrame(0), _partedFrame(0), _lastTicks(0), _ticksRead(0),
       _mouseX(0), _mouseY(0), _stateHash(nullptr), _onDigest(nullptr), _digestAt(0), _digestTaken(0), _paced(0),
-      _clock(SteadySeconds), _sleep(SDL_Delay), _lastFrameClock(0.0), _startClock(0.0), _startTicks(0),
+      _clock(SteadySeconds), _sleep(SDL_Delay), _lastFrameClock(0.0), _levelStartClock(0.0), _levelStartFrame(0), _startClock(0.0), _startTicks(0),
       _screenSize(SeamSet::VideoSize), _screenChecked(0), _source()
 {
     std::memset(_keys, 0, sizeof _keys);
@@ -52,6 +52,7 @@ void DemoPlayer::Start()
     _source = SeamSet::Current();
     SeamSet mine = {Ticks, Poll, KeyState, RelativeMouse, Mouse, Swap};
     mine.Install();
+    BufferSwap::_levelFrameBegins = LevelFrameBegins;
     _active = this;
     _startClock = _lastFrameClock = _clock();
 }
@@ -61,6 +62,7 @@ void DemoPlayer::Stop()
     if (_active != this)
         return;
     _source.Install();
+    BufferSwap::_levelFrameBegins = nullptr;
     _active = nullptr;
 }
 
@@ -337,6 +339,15 @@ void DemoPlayer::KeepPace()
     }
 }
 
+void DemoPlayer::LevelFrameBegins()
+{
+    DemoPlayer* self = _active;
+    if (!self)
+        return;
+    self->_levelStartClock = self->_clock();
+    self->_levelStartFrame = self->_frame + 1;
+}
+
 void DemoPlayer::Swap()
 {
     DemoPlayer* self = _active;
@@ -362,6 +373,8 @@ void DemoPlayer::Swap()
             double now = self->_clock();
             if (self->_frame > 1)
                 self->_times.Add(now - self->_lastFrameClock);
+            if (self->_frame == self->_levelStartFrame)
+                self->_times.AddFirstOfLevel(now - self->_levelStartClock);
             self->_lastFrameClock = now;
             if (self->_paced && !self->_ended)
                 self->KeepPace();

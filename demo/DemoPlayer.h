@@ -55,6 +55,8 @@ public:
     ClockFunction _clock;          // seconds, for frame times and the pace
     SleepFunction _sleep;          // the waits of the pace
     double _lastFrameClock;
+    double _levelStartClock;       // where the last level's first frame began
+    int _levelStartFrame;          // and its number, or 0
     double _startClock;
     unsigned int _startTicks;
     FrameTimes _times;             // every frame but the first (start-up loading)
@@ -83,6 +85,7 @@ public:
     static Uint8 RelativeMouse(int* x, int* y);
     static Uint8 Mouse(int* x, int* y);
     static void Swap();
+    static void LevelFrameBegins();
 
 private:
     bool Peek();

@@ -451,6 +451,7 @@ void GameLevel::MainLoop()
     _time->Reset();
 
     GamePad::Update(false);
+    BufferSwap::LevelFrameBegins();
     while (!_quit) {
         while (EventSource::Poll(&event))
             HandleEvent(event);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -362,22 +363,46 @@ TEST(DemoHeader, SaysWhatDiffersFromTheDataInUse)
     }
 }
 
-TEST(FrameTimes, MeanAndTheSlowestHundredth)
+TEST(FrameTimes, MeanTheSlowestHundredthTheLongestAndEachLevelsFirstFrame)
 {
     FrameTimes times;
-    EXPECT_EQ("timedemo frames=0 seconds=0.000 fps_mean=0.0 fps_1pct_low=0.0", times.Summary());
+    EXPECT_EQ("timedemo frames=0 seconds=0.000 fps_mean=0.0 fps_1pct_low=0.0 longest_ms=0.0 median_ms=0.0 "
+              "first_flyby_ms=0.0",
+              times.Summary());
     for (int i = 0; i < 198; ++i)
         times.Add(0.010);
     times.Add(0.100);
     times.Add(0.050);
+    times.AddFirstOfLevel(0.030);
+    times.AddFirstOfLevel(0.045);
+    times.AddFirstOfLevel(0.012);
     EXPECT_NEAR(2.13, times.Total(), 1e-9);
     EXPECT_NEAR(200 / 2.13, times.MeanFPS(), 1e-9);
     EXPECT_NEAR(2 / 0.150, times.OnePercentLowFPS(), 1e-9) << "the two slowest of 200 frames";
-    EXPECT_EQ("timedemo frames=200 seconds=2.130 fps_mean=93.9 fps_1pct_low=13.3", times.Summary());
-    FrameTimes few;
-    few.Add(0.020);
-    few.Add(0.040);
-    EXPECT_NEAR(25.0, few.OnePercentLowFPS(), 1e-9) << "at least the slowest frame";
+    EXPECT_NEAR(0.100, times.LongestSeconds(), 1e-12);
+    EXPECT_NEAR(0.010, times.MedianSeconds(), 1e-12);
+    EXPECT_NEAR(0.045, times.LongestFirstOfLevel(), 1e-12) << "the slowest of the levels' first frames";
+    EXPECT_EQ("timedemo frames=200 seconds=2.130 fps_mean=93.9 fps_1pct_low=13.3 longest_ms=100.0 median_ms=10.0 "
+              "first_flyby_ms=45.0",
+              times.Summary());
+    struct Case {
+        std::vector<double> seconds;
+        double low, longest, median;
+    };
+    const Case cases[] = {
+        {{0.020, 0.040}, 25.0, 0.040, 0.030},          // at least the slowest frame; an even count's middle pair
+        {{0.030, 0.010, 0.020}, 1 / 0.030, 0.030, 0.020},  // an odd count's middle, in any order
+        {{0.005}, 200.0, 0.005, 0.005},
+    };
+    for (const Case& c : cases) {
+        FrameTimes few;
+        for (double s : c.seconds)
+            few.Add(s);
+        EXPECT_NEAR(c.low, few.OnePercentLowFPS(), 1e-9);
+        EXPECT_NEAR(c.longest, few.LongestSeconds(), 1e-12);
+        EXPECT_NEAR(c.median, few.MedianSeconds(), 1e-12);
+        EXPECT_EQ(0.0, few.LongestFirstOfLevel()) << "no level begun";
+    }
 }
 
 struct Folder {

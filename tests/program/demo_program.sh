@@ -39,7 +39,7 @@ play() {  # play NAME ARG...: the game's output into $work/NAME.out, its status 
   timeout 200 "$brelix" "$@" >"$work/$name.out" 2>&1
   status=$?
 }
-timedemo_line='^timedemo frames=[0-9]+ seconds=[0-9.]+ fps_mean=[0-9.]+ fps_1pct_low=[0-9.]+$'
+timedemo_line='^timedemo frames=[0-9]+ seconds=[0-9.]+ fps_mean=[0-9.]+ fps_1pct_low=[0-9.]+ longest_ms=[0-9.]+ median_ms=[0-9.]+ first_flyby_ms=[0-9.]+$'
 # played NAME: the playback ended well, without parting from the recording.
 played() {
   [ "$status" -eq 0 ] || { cat "$work/$1.out"; fail "$1 ended with status $status"; }
@@ -48,6 +48,7 @@ played() {
 play timedemo --timedemo "$demo" --digest "$work/end1.txt"
 played timedemo
 grep -E "$timedemo_line" "$work/timedemo.out" || fail "the timedemo printed no figures"
+grep -E "^timedemo .* first_flyby_ms=0\.0$" "$work/timedemo.out" && fail "the level's first frame was not timed"
 play replay --replay "$demo" --digest "$work/end2.txt"
 played replay
 [ -s "$work/end1.txt" ] || fail "the timedemo wrote no digest"

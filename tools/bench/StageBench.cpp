@@ -9,7 +9,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_opengl.h>
+#include <GL/glu.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BufferSwap.h"
 #include "core/Game.h"
 #include "core/Screen.h"
 #include "core/StageMark.h"
@@ -33,6 +37,8 @@
 #include "tools/bench/AllocationCount.h"
 #include "tools/bench/FrameRun.h"
 #include "tools/bench/ReferenceRenderer.h"
+#include "world/Camera.h"
+#include "world/Terrain.h"
 
 namespace {
 
@@ -48,6 +54,102 @@ double Now()
 double gStageMs[StageMark::kStageCount];
 int gStage = -1;
 double gStageStart = 0;
+
+// The state the game's frame draws its terrain in, read as the terrain's step begins: the
+// floor draws from it.
+struct TerrainState {
+    float _modelView[16], _projection[16], _color[4];
+    GLint _cullFace;
+    GLboolean _blend, _fog, _texture, _lighting, _alpha;
+};
+TerrainState gTerrainState;
+
+void CaptureTerrainState()
+{
+    TerrainState& s = gTerrainState;
+    glGetFloatv(GL_MODELVIEW_MATRIX, s._modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, s._projection);
+    glGetFloatv(GL_CURRENT_COLOR, s._color);
+    glGetIntegerv(GL_CULL_FACE_MODE, &s._cullFace);
+    s._blend = glIsEnabled(GL_BLEND);
+    s._fog = glIsEnabled(GL_FOG);
+    s._texture = glIsEnabled(GL_TEXTURE_2D);
+    s._lighting = glIsEnabled(GL_LIGHTING);
+    s._alpha = glIsEnabled(GL_ALPHA_TEST);
+}
+
+void CaptureMark(int stage)
+{
+    if (stage == StageMark::kTerrain)
+        CaptureTerrainState();
+}
+
+// The least a frame of this view can cost: nothing but the clear and the swap, the terrain
+// alone, and the terrain with the sky behind it, each drawn by the game's own code from the
+// state its frame left, cleared as the game clears and swapped.
+enum FloorKind { kFloorEmpty, kFloorTerrain, kFloorTerrainSky, kFloorKinds };
+const char* const kFloorNames[kFloorKinds] = {"empty", "terrain", "terrain_sky"};
+
+void DrawFloor(GameLevel* l, int kind)
+{
+    const TerrainState& s = gTerrainState;
+    bool sky = kind == kFloorTerrainSky && l->_showSky;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixf(s._projection);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (kind != kFloorEmpty) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace((GLenum)s._cullFace);
+        s._blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        s._fog ? glEnable(GL_FOG) : glDisable(GL_FOG);
+        s._texture ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+        s._lighting ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+        s._alpha ? glEnable(GL_ALPHA_TEST) : glDisable(GL_ALPHA_TEST);
+        glColor4fv(s._color);
+        glLoadMatrixf(s._modelView);
+        l->_terrain->Render();
+        if (sky) {
+            GameLevel::SkyPlacement placement;
+            glLoadIdentity();
+            if (l->_playerControl) {
+                const Camera* c = l->_camera;
+                gluLookAt(c->_position.x, c->_position.y, c->_position.z, c->_view.x, c->_view.y, c->_view.z, c->_up.x,
+                          c->_up.y, c->_up.z);
+                glTranslatef(c->_position.x, c->_position.y, c->_position.z);
+            }
+            glRotatef(l->_orbitPitch, 1, 0, 0);
+            glRotatef(l->_orbitYaw - 120.0f, 0, 1, 0);
+            glGetFloatv(GL_MODELVIEW_MATRIX, placement._matrix);
+            std::memcpy(placement._color, s._color, sizeof(placement._color));
+            placement._cullFace = s._cullFace;
+            glLoadMatrixf(s._modelView);
+            l->RenderSkyBehind(placement);
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    BufferSwap::Swap();
+}
+
+// The raster threads llvmpipe starts: LP_NUM_THREADS, else one a processor.
+int RasterThreads()
+{
+    const char* n = std::getenv("LP_NUM_THREADS");
+    if (n && std::atoi(n) > 0)
+        return std::atoi(n);
+    long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    return cpus > 0 ? (int)cpus : 1;
+}
 
 void MarkStage(int stage)
 {
@@ -85,12 +187,15 @@ struct Run {
     int _flybyFrames = 60;
     int _playFrames = 60;
     bool _reference = true;  // the reference renderer draws the same frames too
+    bool _floor = false;     // and the floor
 };
 
 struct Result {
     Figure _flyby, _play;
     Figure _flybyStages[StageMark::kStageCount], _playStages[StageMark::kStageCount];
     Figure _referenceFlyby, _referencePlay;
+    Figure _floorFlyby[kFloorKinds], _floorPlay[kFloorKinds];
+    Figure _floorGameFlyby, _floorGamePlay;  // the game's frames between the floors
     int _enemies = 0;
 };
 
@@ -175,6 +280,49 @@ struct Bench {
         return true;
     }
 
+    // One repetition of the floor: the game draws the same frames, and after each finished
+    // frame the three floors are drawn from the state its terrain was drawn in, each timed
+    // up to its own glFinish after the swap; the game's frames are timed too, so that the
+    // load of a shared machine falls on the floor and on the game alike.
+    bool Floor(const Run& r, Result& out)
+    {
+        Resize(r._width, r._height);
+        FrameRun run(&_screen);
+        run._noDetail = r._noDetail;
+        if (!run.Start(r._level.c_str(), r._crowd))
+            return false;
+        StageMark::_mark = CaptureMark;
+        for (int view = 0; view < 2; ++view) {
+            if (view == 1) {
+                StageMark::_mark = nullptr;
+                run.SkipToPlay();
+                StageMark::_mark = CaptureMark;
+            }
+            int frames = view == 0 ? r._flybyFrames : r._playFrames;
+            int drawn = 0;
+            double ms[kFloorKinds] = {0, 0, 0}, gameMs = 0;
+            for (; drawn < frames && (view == 1 || run.InFlyBy()); ++drawn) {
+                if (view == 1)
+                    run._walking = drawn >= frames / 2;
+                double frameStart = Now();
+                run.Step(view == 0 ? 100 : 20);
+                glFinish();
+                gameMs += Now() - frameStart;
+                for (int kind = 0; kind < kFloorKinds; ++kind) {
+                    double start = Now();
+                    DrawFloor(run._level, kind);
+                    glFinish();
+                    ms[kind] += Now() - start;
+                }
+            }
+            for (int kind = 0; kind < kFloorKinds; ++kind)
+                (view == 0 ? out._floorFlyby : out._floorPlay)[kind]._values.push_back(ms[kind] / (drawn ? drawn : 1));
+            (view == 0 ? out._floorGameFlyby : out._floorGamePlay)._values.push_back(gameMs / (drawn ? drawn : 1));
+        }
+        StageMark::_mark = nullptr;
+        return true;
+    }
+
     // One repetition of the baseline build, in its own process.
     bool Today(const Run& r, Result& out)
     {
@@ -214,6 +362,8 @@ struct Bench {
             Game(r, game);
             if (r._reference)
                 Reference(r, game);
+            if (r._floor)
+                Floor(r, game);
         }
     }
 };
@@ -224,6 +374,24 @@ int LevelNumber(const std::string& file)
         if (file == Game::kLevelFiles[n])
             return n + 1;
     return 0;
+}
+
+void PrintFloor(const Run& r, const char* view, const Figure& game, const Figure* floor)
+{
+    if (floor[kFloorTerrainSky]._values.empty())
+        return;
+    char where[128];
+    std::snprintf(where, sizeof(where), "level=%d view=%s size=%dx%d", LevelNumber(r._level), view, r._width,
+                  r._height);
+    std::printf("floor %s", where);
+    for (int kind = 0; kind < kFloorKinds; ++kind)
+        std::printf(" %s=%.2f", kFloorNames[kind], floor[kind].Median());
+    std::printf(" ms spread=%.2f game=%.2f ms threads=%d\n", floor[kFloorTerrainSky].Spread(), game.Median(),
+                RasterThreads());
+    std::printf("ratio %s game/terrain_sky=%.2f game/terrain=%.2f game/empty=%.2f threads=%d\n", where,
+                game.Median() / floor[kFloorTerrainSky].Median(), game.Median() / floor[kFloorTerrain].Median(),
+                game.Median() / floor[kFloorEmpty].Median(), RasterThreads());
+    std::fflush(stdout);
 }
 
 void PrintView(const char* kind, const Run& r, const char* view, const Figure& game, const Figure& today,
@@ -385,8 +553,10 @@ void MenuLoadFigures(Bench& b)
 void LoadFigures(Bench& b)
 {
     b.Resize(800, 600);
+    // The run's very first frame is the only one the driver meets with no shader compiled.
+    double cold = -1;
     for (int n = 0; n < Game::kLevelCount; ++n) {
-        Figure game, floor;
+        Figure game, floor, first, next;
         double decoded = 0;
         for (int i = 0; i < b._reps; ++i) {
             floor._values.push_back(LoadFloor(Game::kLevelFiles[n]));
@@ -397,13 +567,28 @@ void LoadFigures(Bench& b)
             glFinish();
             game._values.push_back(Now() - start);
             decoded = DecodedTextureMB();
+            // The first fly-by frames after the load, each up to its glFinish.
+            Figure frames;
+            for (int f = 0; f < 11 && run.InFlyBy(); ++f) {
+                start = Now();
+                run.Step(100);
+                glFinish();
+                (f == 0 ? first : frames)._values.push_back(Now() - start);
+                if (cold < 0)
+                    cold = first._values.back();
+            }
+            next._values.push_back(frames.Median());
         }
         std::printf("load level=%d game=%.1f ms spread=%.1f floor=%.1f ms spread=%.1f\n", n + 1, game.Median(),
                     game.Spread(), floor.Median(), floor.Spread());
         std::printf("ratio load level=%d game/floor=%.2f\n", n + 1, game.Median() / floor.Median());
+        std::printf("first_frame level=%d view=flyby first=%.1f ms spread=%.1f next_median=%.1f ms\n", n + 1,
+                    first.Median(), first.Spread(), next.Median());
+        std::printf("ratio first_frame level=%d first/next_median=%.2f\n", n + 1, first.Median() / next.Median());
         std::printf("memory level=%d decoded_textures=%.1f MB\n", n + 1, decoded);
         std::fflush(stdout);
     }
+    std::printf("first_frame cold=%.1f ms (the run's first frame)\n", cold);
     // Last: the menu's pictures stay, and would count as the levels' decoded textures.
     MenuLoadFigures(b);
 }
@@ -491,10 +676,51 @@ void ProjectileFigures(Bench& b)
 
 }  // namespace
 
+// The level frames again in a process of its own whose driver starts `threads` raster
+// threads (llvmpipe reads the count once, as its first context is made).
+void FramesAtThreads(const char* self, int threads, int reps, bool quick)
+{
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        std::string count = std::to_string(threads), repetitions = std::to_string(reps);
+        setenv("LP_NUM_THREADS", count.c_str(), 1);
+        const char* args[] = {self, "--frames-only", "--reps", repetitions.c_str(), quick ? "--quick" : nullptr, nullptr};
+        execv(self, const_cast<char* const*>(args));
+        std::perror(self);
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::printf("no figures at %d raster threads\n", threads);
+}
+
+void LevelFrames(Bench& b, bool quick)
+{
+    static const int kSizes[2][2] = {{800, 600}, {1280, 1024}};
+    for (int n = 0; n < Game::kLevelCount; ++n) {
+        for (const auto& size : kSizes) {
+            Run r;
+            r._level = Game::kLevelFiles[n];
+            r._width = size[0];
+            r._height = size[1];
+            r._floor = true;
+            Result game, today;
+            b.Measure(r, game, today);
+            PrintView("frame", r, "flyby", game._flyby, today._flyby, game._flybyStages, &game._referenceFlyby);
+            PrintFloor(r, "flyby", game._floorGameFlyby, game._floorFlyby);
+            PrintView("frame", r, "play", game._play, today._play, game._playStages, &game._referencePlay);
+            PrintFloor(r, "play", game._floorGamePlay, game._floorPlay);
+            if (quick)
+                break;
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     Bench b;
-    bool quick = false;
+    bool quick = false, framesOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc)
             b._reps = std::atoi(argv[++i]);
@@ -502,15 +728,17 @@ int main(int argc, char** argv)
             b._baseline = argv[++i];
         else if (std::strcmp(argv[i], "--quick") == 0)
             quick = true;
+        else if (std::strcmp(argv[i], "--frames-only") == 0)
+            framesOnly = true;
         else {
-            std::fprintf(stderr, "usage: %s [--reps R] [--baseline PATH] [--quick]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--reps R] [--baseline PATH] [--quick] [--frames-only]\n", argv[0]);
             return 2;
         }
     }
     if (b._reps < 1)
         b._reps = 1;
-    b._haveBaseline = !b._baseline.empty() && std::ifstream(b._baseline).good();
-    if (!b._haveBaseline)
+    b._haveBaseline = !framesOnly && !b._baseline.empty() && std::ifstream(b._baseline).good();
+    if (!b._haveBaseline && !framesOnly)
         std::printf("no baseline build at %s: no figures of today's code\n", b._baseline.c_str());
     SwapInterval::_interval = 0;
     if (!b._screen.Init(0, false, 32)) {
@@ -519,6 +747,13 @@ int main(int argc, char** argv)
     }
     double menuStart = Now();
     b.Resize(800, 600);
+    if (framesOnly) {
+        // Only the level frames at the first size, beside their floor.
+        std::printf("raster_threads=%d\n", RasterThreads());
+        LevelFrames(b, true);
+        SDL_Quit();
+        return 0;
+    }
     std::printf("screen up in %.1f ms\n", Now() - menuStart);
 
     LoadFigures(b);
@@ -526,21 +761,9 @@ int main(int argc, char** argv)
     AllocationFigures(b, Game::kLevelFiles[0], 200);
     ProjectileFigures(b);
 
-    static const int kSizes[2][2] = {{800, 600}, {1280, 1024}};
-    for (int n = 0; n < Game::kLevelCount; ++n) {
-        for (const auto& size : kSizes) {
-            Run r;
-            r._level = Game::kLevelFiles[n];
-            r._width = size[0];
-            r._height = size[1];
-            Result game, today;
-            b.Measure(r, game, today);
-            PrintView("frame", r, "flyby", game._flyby, today._flyby, game._flybyStages, &game._referenceFlyby);
-            PrintView("frame", r, "play", game._play, today._play, game._playStages, &game._referencePlay);
-            if (quick)
-                break;
-        }
-    }
+    LevelFrames(b, quick);
+    // A laptop without a graphics card: two raster threads.
+    FramesAtThreads(argv[0], 2, b._reps, quick);
 
     // The crowd: enemies added to the first level, in play.
     static const int kCrowds[4] = {40, 200, 1000, 2000};
