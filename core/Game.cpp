@@ -298,11 +298,13 @@ void Game::ToggleDisplay()
         _prefs->SetValueAndSave("display", _options.display);
 }
 
-void Game::OnWindowCommand(WindowCommand::Kind kind, void* data)
+void Game::OnWindowCommand(WindowCommand::Kind kind, int width, int height, void* data)
 {
     Game* game = static_cast<Game*>(data);
     if (kind == WindowCommand::kToggleDisplay)
         game->ToggleDisplay();
+    else if (kind == WindowCommand::kResize && game->_screen)
+        game->ResizeScreen(width, height, false, false);
     else if (kind == WindowCommand::kScreenShot && game->_screen)
         ScreenShot::Request(game->_screen);
 }
@@ -355,7 +357,7 @@ void Game::BuildResolutionListMenu()
     _menu.SetChooseItemValueList(kActionResolution, list);
 }
 
-void Game::ResizeScreen(int width, int height, bool fullScreen)
+void Game::ResizeScreen(int width, int height, bool fullScreen, bool newWindow)
 {
     _screen->Resize(width, height, fullScreen, 32);
     // The GL context may have been replaced: every texture, display list and buffer is rebuilt,
@@ -377,6 +379,6 @@ void Game::ResizeScreen(int width, int height, bool fullScreen)
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     if (_level && _levelPlaying)
-        _level->ApplyDisplayState();
+        _level->ApplyDisplayState(newWindow);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

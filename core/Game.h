@@ -61,7 +61,10 @@ public:
     void LoadPreferences();
     void ProcessMenuAction();
     void BuildResolutionListMenu();
-    void ResizeScreen(int width, int height, bool fullScreen);
+    // The one rebuild after a change of mode, menu or level: the new mode, then every texture,
+    // display list and buffer the old context held. A new window (another display) also takes
+    // the level's input grab again; a resized one keeps it.
+    void ResizeScreen(int width, int height, bool fullScreen, bool newWindow = true);
     // The Music option on the music playing (the preloaded level's, in the menu) and on
     // any track started later.
     void ApplyMusicVolume();
@@ -69,7 +72,7 @@ public:
     // screen's Apply does and stored as the display choice.
     void ToggleDisplay();
     // What the window's keys do (WindowCommand's handler).
-    static void OnWindowCommand(WindowCommand::Kind kind, void* game);
+    static void OnWindowCommand(WindowCommand::Kind kind, int width, int height, void* game);
 
     // The resolution chooser's list, smallest mode first: "\"640 x 480\",\"800 x 600\"".
     // Only the smallest modes that fit the chooser are offered (at most maxValues values

@@ -4,8 +4,11 @@
 // default: the game pays one test a step.
 class StageMark {
 public:
-    enum Stage { kSky, kTerrain, kEnemies, kWorldObjects, kHUD, kParticles, kProjectiles, kSwap, kFrameEnd,
-                 kStageCount };
+    // kSetUp: clearing, the clock, the fly-by or the player's control, the camera and the sky's
+    // place; kTerrainAndSky: the terrain and the sky behind it; kHudBars: aim, objectives and
+    // life; kHudTexts: the end fade, the red flash, the texts and the notes over the HUD.
+    enum Stage { kSetUp, kTerrainAndSky, kEnemies, kWorldObjects, kHudBars, kParticles, kProjectiles, kHudTexts,
+                 kSwap, kFrameEnd, kStageCount };
     typedef void (*MarkFunction)(int stage);
 
     static MarkFunction _mark;

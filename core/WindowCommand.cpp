@@ -38,6 +38,12 @@ bool WindowCommand::Take(const SDL_keysym& key)
     if (kind == kNone)
         return false;
     if (_handler)
-        _handler(kind, _data);
+        _handler(kind, 0, 0, _data);
     return true;
+}
+
+void WindowCommand::TakeResize(int width, int height)
+{
+    if (_handler)
+        _handler(kResize, width, height, _data);
 }

@@ -104,9 +104,8 @@ public:
     int _landing;
     int _showSky;
     int _useDisplayLists;
-    // The terrain's and the sky's lists are made when next drawn from, not before.
+    // The terrain's list is made when next drawn from, not before.
     int _terrainListStale;
-    int _skyListStale;
     float _orbitYaw, _orbitPitch;
     float _orbitYawSpeed;
     float _orbitDistance;
@@ -141,8 +140,8 @@ public:
     void HandleKeyPressEvent(SDL_keysym* key);
     void HandlePadPresses();
     // After the driver changed the video mode during play: what the level keeps in the
-    // GL state and its input grab, back as they were.
-    void ApplyDisplayState();
+    // GL state back as it was; in a new window its input grab too.
+    void ApplyDisplayState(bool newWindow);
     void UpdateIntroFlyBy();
     void Render();
     void CalculateFPS();
@@ -159,13 +158,6 @@ public:
 
     // Drawing.
     void RenderWorldObjects();
-    // Where and how the sky would have been drawn before the terrain.
-    struct SkyPlacement {
-        float _matrix[16];
-        float _color[4];
-        GLint _cullFace;
-    };
-    void RenderSkyBehind(const SkyPlacement& sky);
     void RenderEndStateFade();
     void RenderHUDTexts();
     void RenderObjectives();
@@ -178,7 +170,6 @@ private:
     void Resume();
     void DiscardMouseMotion();
     void ApplyFogState();
-    void Resize(int width, int height);
     bool BuildModels(const char* group, const std::vector<LevelFile::Model>& entries, MD2Model** models, int capacity,
                      int& count, bool emptyIsNone);
     void ReportRefusals(const LevelFile& file);

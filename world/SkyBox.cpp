@@ -10,7 +10,7 @@ const char* const SkyBox::kFaceSuffix[6] = {
 };
 
 SkyBox::SkyBox(const char* name, float size)
-    : _list(0), _listContext(0), _size(0.0f)
+    : _list(0), _listContext(0), _size(0.0f), _listStale(1)
 {
     _baseName[0] = '\0';
     Load(name, size);
@@ -37,6 +37,7 @@ void SkyBox::Load(const char* name, float size)
         glDeleteLists(_list, 1);
     _list = glGenLists(1);
     _listContext = GLContext::_generation;
+    _listStale = 1;
 }
 
 namespace {
@@ -102,4 +103,53 @@ void SkyBox::ReloadTextures()
 {
     for (int face = 0; face < 6; ++face)
         _textures[face].Reload();
+}
+
+void SkyBox::PlaceBehind()
+{
+    glGetFloatv(GL_MODELVIEW_MATRIX, _placement._matrix);
+    glGetFloatv(GL_CURRENT_COLOR, _placement._color);
+    glGetIntegerv(GL_CULL_FACE_MODE, &_placement._cullFace);
+}
+
+void SkyBox::RenderBehind(bool fog, bool useList)
+{
+    float color[4], coords[4];
+    GLint cullFace = GL_BACK, texture = 0;
+    GLboolean depthMask = GL_TRUE;
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    glPushMatrix();
+    glLoadMatrixf(_placement._matrix);
+    glColor4fv(_placement._color);
+    glCullFace((GLenum)_placement._cullFace);
+    if (fog)
+        glDisable(GL_FOG);
+    // At the far end of the depth range the sky passes only where the depth is still cleared.
+    glDepthRange(1.0, 1.0);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    if (useList) {
+        if (_listStale)
+            MakeList();
+        _listStale = 0;
+        RenderList();
+    } else {
+        Render();
+    }
+    glDepthMask(depthMask);
+    glDepthFunc(GL_LESS);
+    glDepthRange(0.0, 1.0);
+    if (fog)
+        glEnable(GL_FOG);
+    glPopMatrix();
+
+    glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
+    glTexCoord4fv(coords);
+    glCullFace((GLenum)cullFace);
+    glColor4fv(color);
 }

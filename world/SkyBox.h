@@ -16,6 +16,16 @@ public:
     GLuint _list;
     int _listContext;  // GLContext generation of _list
     float _size;
+    // The list is made again when next drawn from (after a new context, say).
+    int _listStale;
+
+    // Where and how the sky would have been drawn before the terrain.
+    struct Placement {
+        float _matrix[16];
+        float _color[4];
+        GLint _cullFace;
+    };
+    Placement _placement;
 
     SkyBox(const char* name, float size);
     ~SkyBox();
@@ -25,6 +35,12 @@ public:
     void MakeList();
     void RenderList();
     void ReloadTextures();
+    // Takes the current matrix, colour and culled face as the sky's place, before the terrain
+    // is drawn.
+    void PlaceBehind();
+    // Draws the sky at its place, behind what is drawn: only where the depth is still cleared.
+    // Leaves the state as it found it.
+    void RenderBehind(bool fog, bool useList);
 
 private:
     SkyBox(const SkyBox&);

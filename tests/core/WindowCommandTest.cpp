@@ -14,10 +14,13 @@ SDL_keysym Key(SDLKey sym, int mod)
 
 int gCalls = 0;
 WindowCommand::Kind gLast = WindowCommand::kNone;
-void Note(WindowCommand::Kind kind, void*)
+int gWidth = -1, gHeight = -1;
+void Note(WindowCommand::Kind kind, int width, int height, void*)
 {
     ++gCalls;
     gLast = kind;
+    gWidth = width;
+    gHeight = height;
 }
 
 } // namespace
@@ -64,5 +67,22 @@ TEST(WindowCommand, TakenKeysReachTheHandlerOnly)
     WindowCommand::Unregister(&owner);
     // Without a driver the keys are still not the loop's.
     EXPECT_TRUE(WindowCommand::Take(Key(SDLK_F11, KMOD_NONE)));
+    EXPECT_EQ(2, gCalls);
+}
+
+TEST(WindowCommand, ResizedWindowReachesTheHandlerWithItsSize)
+{
+    int owner = 0;
+    gCalls = 0;
+    WindowCommand::Register(Note, &owner);
+    WindowCommand::TakeResize(640, 400);
+    EXPECT_EQ(1, gCalls);
+    EXPECT_EQ(WindowCommand::kResize, gLast);
+    EXPECT_EQ(640, gWidth);
+    EXPECT_EQ(400, gHeight);
+    EXPECT_TRUE(WindowCommand::Take(Key(SDLK_F12, KMOD_NONE)));
+    EXPECT_EQ(0, gWidth);
+    WindowCommand::Unregister(&owner);
+    WindowCommand::TakeResize(800, 500);
     EXPECT_EQ(2, gCalls);
 }

@@ -38,13 +38,14 @@
 #include "tools/bench/FrameRun.h"
 #include "tools/bench/ReferenceRenderer.h"
 #include "world/Camera.h"
+#include "world/SkyBox.h"
 #include "world/Terrain.h"
 
 namespace {
 
-const char* const kStageNames[StageMark::kStageCount] = {"sky",       "terrain",     "enemies", "shields_models",
-                                                         "hud",       "particles",   "projectiles", "swap",
-                                                         "frame_end"};
+const char* const kStageNames[StageMark::kStageCount] = {"set_up",    "terrain_sky", "enemies",   "shields_models",
+                                                         "hud_bars",  "particles",   "projectiles", "hud_texts",
+                                                         "swap",      "frame_end"};
 
 double Now()
 {
@@ -80,7 +81,7 @@ void CaptureTerrainState()
 
 void CaptureMark(int stage)
 {
-    if (stage == StageMark::kTerrain)
+    if (stage == StageMark::kTerrainAndSky)
         CaptureTerrainState();
 }
 
@@ -116,7 +117,6 @@ void DrawFloor(GameLevel* l, int kind)
         glLoadMatrixf(s._modelView);
         l->_terrain->Render();
         if (sky) {
-            GameLevel::SkyPlacement placement;
             glLoadIdentity();
             if (l->_playerControl) {
                 const Camera* c = l->_camera;
@@ -126,11 +126,10 @@ void DrawFloor(GameLevel* l, int kind)
             }
             glRotatef(l->_orbitPitch, 1, 0, 0);
             glRotatef(l->_orbitYaw - 120.0f, 0, 1, 0);
-            glGetFloatv(GL_MODELVIEW_MATRIX, placement._matrix);
-            std::memcpy(placement._color, s._color, sizeof(placement._color));
-            placement._cullFace = s._cullFace;
+            // The colour and the culled face are still those the terrain began with.
+            l->_skyBox->PlaceBehind();
             glLoadMatrixf(s._modelView);
-            l->RenderSkyBehind(placement);
+            l->_skyBox->RenderBehind(l->_showFog != 0, l->_useDisplayLists != 0);
         }
     }
     glMatrixMode(GL_PROJECTION);

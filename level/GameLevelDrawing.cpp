@@ -1,0 +1,243 @@
+#include "level/GameLevel.h"
+
+#include <SDL_opengl.h>
+#include <cmath>
+
+#include "core/Screen.h"
+#include "level/HudView.h"
+#include "level/PowerUpItem.h"
+#include "level/Shield.h"
+#include "media/CFont.h"
+#include "models/JIGModel.h"
+
+// Drawing the level's objects and its HUD; each reads the state the rules left.
+
+namespace {
+
+float Pulse(float x)
+{
+    return (std::sin(x) + 1.0f) * 0.25f + 0.499f;
+}
+
+// A quad over the whole virtual screen, untextured and in front of everything. The ground
+// does not switch texturing on itself, so it is switched back on afterwards (without the
+// sky box the ground would otherwise come out white).
+void FullScreenVeil()
+{
+    HudView::Begin();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glVertex2f(0, 0);
+    glVertex2f(0, 600);
+    glVertex2f(800, 600);
+    glVertex2f(800, 0);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    HudView::End();
+}
+
+}  // namespace
+
+void GameLevel::RenderWorldObjects()
+{
+    for (int i = 0; i < kNumPowerUps; ++i)
+        _powerUps[i]->Render();
+
+    glCullFace(GL_BACK);
+    glColor4f(1, 1, 1, 1);
+    for (int i = 0; i < kNumGenerators; ++i)
+        _shieldGenerators[i]->RenderGenerator();
+
+    // The ship and the bubbles are environment-mapped.
+    glColor4f(1, 1, 1, 1);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+
+    glPushMatrix();
+    glScalef(0.6f, 0.6f, 0.6f);
+    _shipModel->DrawFrame(0);
+    glPopMatrix();
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 0.2f);
+    for (int i = 0; i < kNumGenerators; ++i)
+        _shieldGenerators[i]->RenderShield();
+    _mainShield->RenderShield();
+
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, _rayTexture._texID);
+}
+
+void GameLevel::RenderEndStateFade()
+{
+    const char* text;
+    float t = _endFadeTime;
+    float fade = 1.0f - t / 5000.0f, alpha = t / 10000.0f + 0.499f;
+    float r = 0, b = 0;
+    if (_gameOver) {
+        r = fade;
+        text = "Game Over";
+    } else if (_levelComplete) {
+        b = fade;
+        text = "Level Complete";
+    } else {
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(r, 0, b, alpha);
+    FullScreenVeil();
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    _font->_scaleX = _font->_scaleY = 1.5f;
+    _font->PrintJustifiedText(1, 1, 400, 300, "%s", text);
+    _font->_scaleX = _font->_scaleY = 0.6f;
+}
+
+void GameLevel::RenderHUDTexts()
+{
+    glColor4f(1, 1, 1, 1);
+    if (_options->fpsDisplay == 0)
+        _font->PrintText(0, 580, "FPS: %0.2f (%ix%i)", _fps, _screen->_width, _screen->_height);
+    _font->PrintText(0, 2, "(%i/%i)", _objectivesCollected, _objectivesTotal);
+    _font->PrintJustifiedText(2, 0, 795, 2, "%i/%i", _displayedLife, _maxLife);
+    _font->PrintJustifiedText(2, 0, 795, 580, "Score %i - Top Score %i", _options->currentScore,
+                              _options->topScore);
+    if (!_running) {
+        _font->_scaleX = _font->_scaleY = 1.2f;
+        _font->PrintJustifiedText(1, 1, 400, 500, "%s", "- paused -");
+        _font->_scaleX = _font->_scaleY = 0.6f;
+    }
+}
+
+// A HUD quad from (x0, y0) down to (x1, y1), s running from s0 at x0 to s1 at x1.
+static void HudQuad(float x0, float y0, float x1, float y1, float s0, float s1)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, 0); glVertex2f(x0, y0);
+    glTexCoord2f(s0, 1); glVertex2f(x0, y1);
+    glTexCoord2f(s1, 1); glVertex2f(x1, y1);
+    glTexCoord2f(s1, 0); glVertex2f(x1, y0);
+    glEnd();
+}
+
+// Objective icons are mirrored left to right.
+static void ObjectiveQuad(int i)
+{
+    HudQuad(60.0f + 25.0f * i, 5, 80.0f + 25.0f * i, 25, 1, 0);
+}
+
+void GameLevel::RenderObjectives()
+{
+    HudView::Begin();
+    glColor4f(1, 1, 1, 0.5f);
+    glBindTexture(GL_TEXTURE_2D, _powerUpTextures[4]._texID);
+    for (int i = 0; i < _objectivesCollected; ++i)
+        ObjectiveQuad(i);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (_objectiveHint)
+        glColor4f(1, 1, 1, Pulse(_hudTime * 0.02f));
+    else
+        glColor4f(1, 1, 1, 0.2f);
+    for (int i = _objectivesCollected; i < _objectivesTotal; ++i)
+        ObjectiveQuad(i);
+    HudView::End();
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    glColor4f(1, 1, 1, 1);
+}
+
+static void LifeCell(int i)
+{
+    HudQuad(747.0f - 6.0f * i, 7, 753.0f - 6.0f * i, 13, 0, 1);
+}
+
+void GameLevel::RenderLife()
+{
+    HudView::Begin();
+    _displayedLife = _player._life;
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    HudQuad(749, 5, 751.0f - 6.0f * _maxLife, 15, 0, 1);  // the bar's frame
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(1, 1, 1, 0.8f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex2f(0, 591);
+    glTexCoord2f(1, 0); glVertex2f(0, 595);
+    glTexCoord2f(1, 1); glVertex2f(800, 595);
+    glTexCoord2f(0, 1); glVertex2f(800, 591);
+    glEnd();
+
+    glColor4f(0, 1, 0, 1);
+    glBindTexture(GL_TEXTURE_2D, _powerUpTextures[2]._texID);
+    for (int i = 0; i < _displayedLife && i < _maxLife; ++i)
+        LifeCell(i);
+
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // The blink speeds up as life falls; at no life left it blinks at its fastest finite rate.
+    float fraction = _maxLife > 0 ? (float)_displayedLife / (float)_maxLife : 0.0f;
+    float alpha = fraction > 0.0f ? Pulse(_hudTime * 0.01f / fraction) : 0.999f;
+    glColor4f(1, 0, 0, alpha);
+    for (int i = _displayedLife < 0 ? 0 : _displayedLife; i < _maxLife; ++i)
+        LifeCell(i);
+
+    HudView::End();
+    glBlendFunc(GL_SRC_COLOR, GL_ONE);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GameLevel::RenderAim()
+{
+    if (_gameOver)
+        return;
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(0.2f, 0.2f, 0.2f, Pulse(_hudTime * 0.005f));
+    HudView::Begin();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, _aimTexture._texID);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1); glVertex2f(384, 284);
+    glTexCoord2f(0, 0); glVertex2f(384, 316);
+    glTexCoord2f(1, 0); glVertex2f(416, 316);
+    glTexCoord2f(1, 1); glVertex2f(416, 284);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+    HudView::End();
+    glColor4f(1, 1, 1, 1);
+}
+
+void GameLevel::RedScreenFlash()
+{
+    if (_gameOver)
+        return;
+    if (_displayedLife < _flashLife) {
+        _flashLife = _displayedLife;
+        _flashTime = 0.0f;
+    }
+    if (_flashTime > 300.0f)
+        return;
+    _flashTime += _time->_delta;
+    float f = _flashTime / 300.0f;
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(1, f, f, 1.0f - f);
+    FullScreenVeil();
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+}
