@@ -222,6 +222,7 @@ void GameLevel::Render()
         _shieldGenerators[i]->RenderEnergyRay();
     glDepthMask(GL_TRUE);
     StageMark::Mark(StageMark::kHudBars);
+    UpdateDisplayedLife();
     if (_playerControl)
         RenderAim();
     RenderObjectives();

@@ -153,6 +153,8 @@ public:
     void UpdateUnderside();
     void UpdateScore();
     void UpdatePowerUps();
+    // The life the HUD shows and the end tests read: the player's, taken once a frame.
+    void UpdateDisplayedLife();
     void UpdateEndStates();
     void CheckEndTests();
 

@@ -164,7 +164,6 @@ static void LifeCell(int i)
 void GameLevel::RenderLife()
 {
     HudView::Begin();
-    _displayedLife = _player._life;
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 

@@ -272,6 +272,11 @@ void GameLevel::UpdatePowerUps()
     }
 }
 
+void GameLevel::UpdateDisplayedLife()
+{
+    _displayedLife = _player._life;
+}
+
 void GameLevel::UpdateEndStates()
 {
     float d = _time->_delta;

@@ -86,6 +86,17 @@ protected:
         _level->_camera->SetPosition(x, y, z);
         _level->_camera->SetView(CVector3(lookX, y, z));
     }
+
+    // The rules a frame of play applies, in its order, and nothing drawn.
+    void RulesOfAFrame()
+    {
+        _level->UpdatePlayerControl();
+        _level->UpdateScore();
+        _level->UpdatePowerUps();
+        _level->UpdateDisplayedLife();
+        _level->UpdateEndStates();
+        _level->CheckEndTests();
+    }
 };
 
 TEST_F(LevelRules, WalkingIntoAnEnemyHurtsBothOncePerHalfSecondOfWalking)
@@ -238,6 +249,32 @@ TEST_F(LevelRules, GameOverHalvesTimeAndEndsNotCompletedAfterFiveSeconds)
     EXPECT_EQ(0, _level->_displayedLife);
     _level->CheckEndTests();
     EXPECT_FLOAT_EQ(0.5f, _level->_time->GetTimeScale());  // begins once
+}
+
+TEST_F(LevelRules, WalkingIntoAnEnemyUntilNoLifeIsLeftStartsGameOverInThatFrame)
+{
+    for (int life : {1, 2, 3}) {
+        SCOPED_TRACE(life);
+        _level->ResetPlayState();
+        _level->_introRunning = 0;
+        _level->_landing = 0;
+        _level->_playerControl = 1;
+        _level->_time->SetTimeScale(1.0f);
+        _level->_enemies[0]->_life = 10;
+        _level->_player._life = life;
+        PlaceEye(565.0f, 0.0f, 0.0f, 600.0f);
+        _keyState[SDLK_UP] = 1;
+        int frames = 0;
+        while (_level->_player._life > 0 && frames < 1000) {
+            EXPECT_FALSE(_level->_gameOver);
+            RulesOfAFrame();
+            ++frames;
+        }
+        EXPECT_EQ(0, _level->_player._life);
+        EXPECT_TRUE(_level->_gameOver);
+        EXPECT_FLOAT_EQ(0.5f, _level->_time->GetTimeScale());
+        EXPECT_FALSE(_level->_quit);  // the fade has only begun
+    }
 }
 
 TEST_F(LevelRules, TheShipCompletesWithSixObjectivesAndHintsWithFive)
