@@ -246,6 +246,7 @@ void GameLevel::Render()
 
     StageMark::Mark(StageMark::kHudTexts);
     UpdateEndStates();
+    UpdateRedFlash();
     RenderEndStateFade();
     RedScreenFlash();
     RenderHUDTexts();

@@ -119,6 +119,7 @@ public:
     Player _player;
     int _displayedLife;
     int _flashLife;
+    int _flashShown;  // the red flash is drawn this frame
     int _maxLife;
     CollisionChecker** _targets;
     int _numTargets;
@@ -156,6 +157,8 @@ public:
     // The life the HUD shows and the end tests read: the player's, taken once a frame.
     void UpdateDisplayedLife();
     void UpdateEndStates();
+    // A fall of the shown life starts the red flash; it fades over 300 ms of game time.
+    void UpdateRedFlash();
     void CheckEndTests();
 
     // Drawing.

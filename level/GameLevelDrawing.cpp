@@ -222,15 +222,8 @@ void GameLevel::RenderAim()
 
 void GameLevel::RedScreenFlash()
 {
-    if (_gameOver)
+    if (!_flashShown)
         return;
-    if (_displayedLife < _flashLife) {
-        _flashLife = _displayedLife;
-        _flashTime = 0.0f;
-    }
-    if (_flashTime > 300.0f)
-        return;
-    _flashTime += _time->_delta;
     float f = _flashTime / 300.0f;
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);

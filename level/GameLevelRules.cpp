@@ -56,6 +56,7 @@ void GameLevel::ResetPlayState()
     _maxLife = 30;
     _flashLife = 30;
     _flashTime = 1000.0f;
+    _flashShown = 0;
     _bumpTimer = 1000.0f;
     _hudTime = 0.0f;
     _endFadeTime = 0.0f;
@@ -293,6 +294,21 @@ void GameLevel::UpdateEndStates()
         }
         _displayedLife = 1;
     }
+}
+
+void GameLevel::UpdateRedFlash()
+{
+    _flashShown = 0;
+    if (_gameOver)
+        return;
+    if (_displayedLife < _flashLife) {
+        _flashLife = _displayedLife;
+        _flashTime = 0.0f;
+    }
+    if (_flashTime > 300.0f)
+        return;
+    _flashTime += _time->_delta;
+    _flashShown = 1;
 }
 
 void GameLevel::CheckEndTests()

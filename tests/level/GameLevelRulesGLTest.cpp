@@ -277,6 +277,29 @@ TEST_F(LevelRules, WalkingIntoAnEnemyUntilNoLifeIsLeftStartsGameOverInThatFrame)
     }
 }
 
+TEST_F(LevelRules, AFallOfTheShownLifeFlashesRedForThreeHundredMillisecondsUntilGameOver)
+{
+    _level->_time->_delta = 100.0f;
+    _level->UpdateDisplayedLife();
+    _level->UpdateRedFlash();
+    EXPECT_FALSE(_level->_flashShown);  // the flash of the level's start is long over
+
+    _level->_player._life = 29;
+    int shown = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+        _level->UpdateDisplayedLife();
+        _level->UpdateRedFlash();
+        shown += _level->_flashShown;
+    }
+    EXPECT_EQ(4, shown);  // at 0, 100, 200 and 300 ms
+
+    _level->_player._life = 28;
+    _level->_gameOver = 1;
+    _level->UpdateDisplayedLife();
+    _level->UpdateRedFlash();
+    EXPECT_FALSE(_level->_flashShown);
+}
+
 TEST_F(LevelRules, TheShipCompletesWithSixObjectivesAndHintsWithFive)
 {
     _level->_player._position = CVector3(30.0f, 0.0f, 30.0f);
