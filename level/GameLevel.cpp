@@ -211,6 +211,9 @@ void GameLevel::Render()
     StageMark::Mark(StageMark::kWorldObjects);
     UpdateScore();
     UpdatePowerUps();
+    for (int i = 0; i < kNumGenerators; ++i)
+        _shieldGenerators[i]->UpdateHitShade();
+    _mainShield->UpdateHitShade();
     RenderWorldObjects();
     if (_running) {
         for (int i = 0; i < kNumGenerators; ++i)

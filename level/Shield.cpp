@@ -32,7 +32,7 @@ Shield::Shield(JIGModel* shieldModel, JIGModel* generatorModel, const CVector3& 
     : _shieldModel(shieldModel), _generatorModel(generatorModel), _hitSound(hitSound),
       _destroyedSound(destroyedSound), _camera(camera), _frustum(nullptr), _position(position),
       _radius(radius), _hitRadius2(radius * radius * 38.0f), _maxEnergy(energy), _energy(energy),
-      _wasHit(0)
+      _wasHit(0), _showHit(0)
 {
 }
 
@@ -46,7 +46,18 @@ void Shield::Update()
         _rayPoints[i - 1] = (_position * ((float)i * 0.1f)).MutatedBy(CVector3(10.0f, 10.0f, 10.0f));
 }
 
-void Shield::RenderShield()
+void Shield::UpdateHitShade()
+{
+    _showHit = 0;
+    if (_energy <= 0.0f)
+        return;
+    if (OutOfView(_frustum, _position, _radius * 8.0f))
+        return;
+    _showHit = _wasHit;
+    _wasHit = 0;
+}
+
+void Shield::RenderShield() const
 {
     if (_energy <= 0.0f)
         return;
@@ -54,9 +65,8 @@ void Shield::RenderShield()
         return;
 
     float a = _energy * 0.3f / _maxEnergy + 0.1f;
-    if (_wasHit) {
+    if (_showHit) {
         glColor4f(0.9f, 0.9f, 1.0f, a);
-        _wasHit = 0;
     } else {
         glColor4f(1.0f, 1.0f, 1.0f, a);
     }

@@ -25,13 +25,17 @@ public:
     float _hitRadius2;
     float _maxEnergy;
     float _energy;              // up while above 0
-    int _wasHit;
+    int _wasHit;                // hit since the bubble was last shown
+    int _showHit;               // shown in the colour of a hit this frame
 
     Shield(JIGModel* shieldModel, JIGModel* generatorModel, const CVector3& position,
            SoundFX* hitSound, SoundFX* destroyedSound, Camera* camera, float radius, float energy);
     ~Shield() override;
     void Update();
-    void RenderShield();
+    // Before the bubble is drawn: a hit shows for one frame, the next one in which the
+    // bubble is up and in view.
+    void UpdateHitShade();
+    void RenderShield() const;
     void RenderGenerator() const;
     // Ray geometry only; the caller binds the texture and sets blending.
     void RenderEnergyRay() const;

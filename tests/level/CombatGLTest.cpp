@@ -206,12 +206,14 @@ TEST_F(CombatGLTest, TheBubbleShowsItsEnergyAndATintAfterAHit)
     shield._energy = 40;
     shield.Damage(1);
     glClear(GL_COLOR_BUFFER_BIT);
+    shield.UpdateHitShade();
     shield.RenderShield();
     At(5, 5, c);
     EXPECT_NEAR(c[0], 90, 2);   // (0.9, 0.9, 1) for one frame
     EXPECT_NEAR(c[2], 100, 2);
     EXPECT_EQ(shield._wasHit, 0);
     glClear(GL_COLOR_BUFFER_BIT);
+    shield.UpdateHitShade();
     shield.RenderShield();
     At(5, 5, c);
     EXPECT_NEAR(c[0], 100, 2);
@@ -244,9 +246,18 @@ TEST_F(CombatGLTest, ShieldsOutOfViewAreSkippedBeforeTheirFrameIsKept)
     EXPECT_EQ(model._keptFrame, -1);
     EXPECT_EQ(LitPixels(), 0);
 
+    // A hit out of view waits to be shown until the bubble comes into view.
+    bubble.Damage(1);
+    bubble.UpdateHitShade();
+    EXPECT_EQ(bubble._wasHit, 1);
+    EXPECT_EQ(bubble._showHit, 0);
+
     bubble._position.x = 128 + 7.1f * 10 + 1;
     bubble.RenderGenerator();
     EXPECT_EQ(model._keptFrame, -1);
+    bubble.UpdateHitShade();
+    EXPECT_EQ(bubble._wasHit, 0);
+    EXPECT_EQ(bubble._showHit, 1);
     bubble.RenderShield();
     EXPECT_EQ(model._keptFrame, 0);
 }

@@ -156,6 +156,7 @@ TEST(CombatSoak, TwoThousandEnemiesAndAFiringPlayerNeverCrashNorAllocate)
             s->Update();
             if (s->_generatorModel)
                 s->RenderGenerator();
+            s->UpdateHitShade();
             s->RenderShield();
             s->RenderEnergyRay();
         }
