@@ -114,7 +114,8 @@ void EnemyAI::ThinkAndReact()
     }
 
     b->Render();
-    _weapon->Update();
+    _weapon->Step();
+    _weapon->RenderFlashes();
     _weapon->Render();
 }
 

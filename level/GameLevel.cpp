@@ -243,7 +243,8 @@ void GameLevel::Render()
     }
 
     StageMark::Mark(StageMark::kProjectiles);
-    _weapon->Update();
+    _weapon->Step();
+    _weapon->RenderFlashes();
     _weapon->Render();
     glEnable(GL_CULL_FACE);
 

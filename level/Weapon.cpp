@@ -44,7 +44,7 @@ void CrossedSquares(const CVector3& p, float s)
 Weapon::Weapon()
     : _time(nullptr), _fireSound(nullptr), _camera(nullptr), _terrain(nullptr),
       _targets(nullptr), _numTargets(0), _owner(nullptr), _grid(nullptr), _direction(),
-      _projectiles(nullptr), _interval(0.0f), _cooldown(0.0f), _poolSize(0),
+      _projectiles(nullptr), _flashes(nullptr), _numFlashes(0), _interval(0.0f), _cooldown(0.0f), _poolSize(0),
       _ballTexture(nullptr), _spare(0)
 {
 }
@@ -56,6 +56,7 @@ int Weapon::_sharedUsers = 0;
 Weapon::~Weapon()
 {
     delete[] _projectiles;
+    delete[] _flashes;
     ReleaseShared();
 }
 
@@ -85,9 +86,12 @@ void Weapon::Init(GlobalTime* time, float interval, int poolSize, int spare, Cam
     _terrain = terrain;
 
     delete[] _projectiles;
+    delete[] _flashes;
     ReleaseShared();
 
     _projectiles = new Projectile[_poolSize]();
+    _flashes = new int[_poolSize]();
+    _numFlashes = 0;
     // Every weapon draws the same ball and plays the same shot: loaded once for them all.
     if (_sharedUsers == 0) {
         _sharedBall = new Texture();
@@ -147,29 +151,29 @@ void Weapon::Fire(const CVector3& from, const CVector3& to)
     p._life = 1.0f;
 }
 
-void Weapon::Update(bool flashes)
+int Weapon::Step()
 {
     // The owner moves in the step just before its weapon's: filed again, it is where the
     // shots of every later weapon will find it.
     if (_grid)
         _grid->Refile(_owner);
+    _numFlashes = 0;
     for (int i = 0; i < _poolSize; i++) {
-        if (flashes)
-            UpdateProjectile(i);
-        else
-            StepProjectile(i);
+        if (StepProjectile(i))
+            _flashes[_numFlashes++] = i;
     }
+    return _numFlashes;
 }
 
-void Weapon::UpdateProjectile(int i)
+void Weapon::RenderFlashes() const
 {
-    if (!StepProjectile(i))
-        return;
-    BeginSprites(_ballTexture);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glBegin(GL_QUADS);
-    CrossedSquares(_projectiles[i]._position, 12.5f);
-    glEnd();
+    for (int k = 0; k < _numFlashes; k++) {
+        BeginSprites(_ballTexture);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glBegin(GL_QUADS);
+        CrossedSquares(_projectiles[_flashes[k]]._position, 12.5f);
+        glEnd();
+    }
 }
 
 bool Weapon::HitTarget(Projectile& p, CollisionChecker* target)

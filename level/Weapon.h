@@ -29,6 +29,8 @@ public:
     TargetGrid* _grid;            // the level's filing of _targets; null: every target is tested
     CVector3 _direction;          // velocity of the last shot
     Projectile* _projectiles;     // owned pool
+    int* _flashes;                // owned, pool-sized: the balls that flash after the last Step
+    int _numFlashes;
     float _interval;              // ms between shots at least
     float _cooldown;              // ms gathered towards the next shot
     int _poolSize;
@@ -45,12 +47,13 @@ public:
     void Reset();
     void ReleaseShared();
     void Fire(const CVector3& from, const CVector3& to);
-    // Moves every live ball and applies its hits; with flashes, a ball that hit something or
-    // passes close to the camera flashes as it is moved.
-    void Update(bool flashes = true);
-    void UpdateProjectile(int i);
-    // One ball's flight and hits without drawing; whether it flashes.
+    // Moves every live ball and applies its hits. Returns how many balls flash this frame (a
+    // hit, or close past the camera), in pool order: _flashes[0] to _flashes[n - 1].
+    int Step();
+    // One ball's flight and hits; whether it flashes.
     bool StepProjectile(int i);
+    // The flashes of the last Step: a large red sprite each.
+    void RenderFlashes() const;
     void Render();
 
 private:

@@ -141,7 +141,8 @@ TEST_F(CombatGLTest, ABallNearTheCameraFlashesRedAndLargeAndRenderRestores)
     weapon._projectiles[0]._position = CVector3(10, 20, 0);  // clear of the ground
     weapon._projectiles[0]._velocity = CVector3(0, 0, 0);
     weapon._projectiles[0]._life = 1.0f;
-    weapon.UpdateProjectile(0);
+    EXPECT_EQ(1, weapon.Step());
+    weapon.RenderFlashes();
 
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(Int(GL_DEPTH_WRITEMASK), GL_FALSE);
@@ -166,7 +167,8 @@ TEST_F(CombatGLTest, AGroundHitFlashesToo)
     weapon.Init(&_arena._time, 100, 1, 0, &_arena._camera, _arena._terrain);
     weapon._projectiles[0]._position = CVector3(-50, 0, 0);  // 30 under the ground here
     weapon._projectiles[0]._life = 1.0f;
-    weapon.UpdateProjectile(0);
+    EXPECT_EQ(1, weapon.Step());
+    weapon.RenderFlashes();
     unsigned char c[3];
     At(-50 + 11, 0, c);
     EXPECT_GT(c[0], 240);

@@ -160,7 +160,8 @@ TEST(CombatSoak, TwoThousandEnemiesAndAFiringPlayerNeverCrashNorAllocate)
             s->RenderShield();
             s->RenderEnergyRay();
         }
-        gun.Update();
+        gun.Step();
+        gun.RenderFlashes();
         gun.Render();
     }
     gCounting = false;

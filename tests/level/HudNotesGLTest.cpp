@@ -121,7 +121,7 @@ protected:
         CVector3 from = _eye + direction * 30.0f;
         _level->_time->_delta = 16.0f;
         gun.Fire(from, _eye);
-        gun.Update(false);
+        gun.Step();
     }
 
     // The marker on this side and on none of the others.

@@ -218,13 +218,13 @@ public:
             if (Percent() < _scene._firePercent)
                 e->_weapon->Fire(from, aim);
             _log._weapon = (int)i;
-            e->_weapon->Update(false);
+            e->_weapon->Step();
         }
         CVector3 aim = _targets.empty() ? CVector3(1, 0, 0) : Centre(_targets[_rng() % _targets.size()]);
         if (Percent() < _scene._firePercent)
             _playerWeapon.Fire(_player._position, aim);
         _log._weapon = -1;
-        _playerWeapon.Update(false);
+        _playerWeapon.Step();
     }
     // Everything a hit can change, in one row.
     std::vector<float> State() const

@@ -127,7 +127,7 @@ TEST_F(WeaponTest, WithoutACameraTheShotLeavesSilently)
     EXPECT_EQ(_weapon._fireSound->_volume, -1.0f);
 
     // It still flies; there is just no one to flash at.
-    _weapon.Update();
+    _weapon.Step();
     EXPECT_NEAR(_weapon._projectiles[0]._position.x, 3.2f, 1e-4f);
 }
 
@@ -137,17 +137,17 @@ TEST_F(WeaponTest, FlightLastsAbout4950Milliseconds)
     _weapon.Fire(CVector3(0, 100, 0), CVector3(0, 100, 10));
     Frame(10);
     for (int t = 10; t <= 4940; t += 10)
-        _weapon.Update();
+        _weapon.Step();
     ASSERT_EQ(LiveShots(_weapon), 1);
     // 0.2 units per millisecond along the aim.
     EXPECT_NEAR(_weapon._projectiles[0]._position.z, 988.0f, 0.1f);
     EXPECT_NEAR(_weapon._projectiles[0]._position.y, 100.0f, 1e-4f);
-    _weapon.Update();
-    _weapon.Update();
+    _weapon.Step();
+    _weapon.Step();
     EXPECT_EQ(LiveShots(_weapon), 0);
     // A spent slot stays where it died.
     float z = _weapon._projectiles[0]._position.z;
-    _weapon.Update();
+    _weapon.Step();
     EXPECT_EQ(_weapon._projectiles[0]._position.z, z);
 }
 
@@ -159,7 +159,7 @@ TEST_F(WeaponTest, BelowTheGroundTheBallBounces)
     p._velocity = CVector3(4, -2, 6);
     p._life = 0.8f;
     Frame(0);
-    _weapon.UpdateProjectile(2);
+    _weapon.StepProjectile(2);
     EXPECT_EQ(p._velocity.y, 10.0f);
     EXPECT_EQ(p._velocity.x, 2.0f);
     EXPECT_EQ(p._velocity.z, 3.0f);
@@ -171,9 +171,38 @@ TEST_F(WeaponTest, BelowTheGroundTheBallBounces)
     q._position = CVector3(100, 10, 100);
     q._velocity = CVector3(4, -2, 6);
     q._life = 0.8f;
-    _weapon.UpdateProjectile(3);
+    _weapon.StepProjectile(3);
     EXPECT_EQ(q._velocity.y, -2.0f);
     EXPECT_EQ(q._life, 0.8f);
+}
+
+TEST_F(WeaponTest, AStepNamesTheBallsThatFlashInPoolOrder)
+{
+    // Slot 0 flies far from the camera, 1 passes within 15 of it, 2 is under the ground
+    // (which answers 30 here), 3 is spent, 4 is close to the camera again.
+    const struct {
+        CVector3 position;
+        float life;
+    } balls[5] = {
+        {CVector3(100, 200, 100), 0.8f}, {CVector3(0, 110, 0), 0.8f}, {CVector3(100, 9, 100), 0.8f},
+        {CVector3(0, 100, 0), 0.0f},     {CVector3(5, 95, 5), 0.8f},
+    };
+    for (int i = 0; i < 5; i++) {
+        _weapon._projectiles[i]._position = balls[i].position;
+        _weapon._projectiles[i]._velocity = CVector3(0, 0, 0);
+        _weapon._projectiles[i]._life = balls[i].life;
+    }
+    Frame(0);
+    ASSERT_EQ(3, _weapon.Step());
+    EXPECT_EQ(1, _weapon._flashes[0]);
+    EXPECT_EQ(2, _weapon._flashes[1]);
+    EXPECT_EQ(4, _weapon._flashes[2]);
+
+    // The next step forgets them: no ball is left to flash.
+    for (int i = 0; i < 5; i++)
+        _weapon._projectiles[i]._life = 0.0f;
+    EXPECT_EQ(0, _weapon.Step());
+    EXPECT_EQ(0, _weapon._numFlashes);
 }
 
 TEST_F(WeaponTest, ABallLeftAtExactlyTheLimitIsSpent)
@@ -184,7 +213,7 @@ TEST_F(WeaponTest, ABallLeftAtExactlyTheLimitIsSpent)
     p._velocity = CVector3(0, -1, 0);
     p._life = 0.04f;
     Frame(0);
-    _weapon.UpdateProjectile(0);
+    _weapon.StepProjectile(0);
     ASSERT_EQ(p._life, 0.01f);
     EXPECT_EQ(LiveShots(_weapon), 0);
 
@@ -212,7 +241,7 @@ TEST_F(WeaponTest, AShotDamagesEveryTargetItTouchesButNeverItsOwner)
     Frame(16);
     _weapon.Fire(CVector3(200, _arena.Ground() + 5, 180), CVector3(200, _arena.Ground() + 5, 300));
     for (int i = 0; i < 20 && LiveShots(_weapon) > 0; i++)
-        _weapon.Update();
+        _weapon.Step();
 
     EXPECT_EQ(LiveShots(_weapon), 0);
     EXPECT_EQ(_weapon._projectiles[0]._life, 0.0f);
@@ -240,7 +269,7 @@ TEST_F(WeaponTest, AHitTellsThePlayerWhereTheShotCameFrom)
     Frame(16);
     _weapon.Fire(from, player._position);
     for (int i = 0; i < 200 && LiveShots(_weapon) > 0; i++)
-        _weapon.Update(false);
+        _weapon.Step();
 
     ASSERT_EQ(player._hits, 1);
     EXPECT_EQ(player._life, 29);

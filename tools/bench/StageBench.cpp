@@ -661,8 +661,8 @@ void ProjectileFigures(Bench& b)
                 if (grid)
                     grid->Build();
                 for (int i = 0; i < l->_numEnemies; ++i)
-                    l->_enemies[i]->_weapon->Update(false);
-                l->_weapon->Update(false);
+                    l->_enemies[i]->_weapon->Step();
+                l->_weapon->Step();
                 figures[way]._values.push_back(Now() - start);
             }
         }
