@@ -48,7 +48,6 @@ GameLevel::GameLevel()
     _fogDensity = 0.0f;
     _showFog = 0;
     _useDisplayLists = 0;
-    _terrainListStale = 1;
     _showSky = 1;
     ResetPlayState();
 
@@ -185,14 +184,10 @@ void GameLevel::Render()
     StageMark::Mark(StageMark::kTerrainAndSky);
     if (!_introRunning)
         UpdateUnderside();
-    if (_useDisplayLists) {
-        if (_terrainListStale)
-            _terrain->MakeList();
-        _terrainListStale = 0;
-        _terrain->RenderList();
-    } else {
+    if (_useDisplayLists)
+        _terrain->RenderFromList();
+    else
         _terrain->Render();
-    }
     if (_showSky)
         _skyBox->RenderBehind(_showFog != 0, _useDisplayLists != 0);
     // The raster threads start on the landscape while the rest of the frame is submitted.

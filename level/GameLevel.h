@@ -104,8 +104,6 @@ public:
     int _landing;
     int _showSky;
     int _useDisplayLists;
-    // The terrain's list is made when next drawn from, not before.
-    int _terrainListStale;
     float _orbitYaw, _orbitPitch;
     float _orbitYawSpeed;
     float _orbitDistance;

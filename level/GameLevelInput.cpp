@@ -34,7 +34,6 @@ void GameLevel::UpdateOptionsFromMenu()
         _music->SetVolume(Music::VolumeForChoice(_options->music));
     _showSky = _options->sky ^ 1;
     _terrain->_showDetail = _options->terrainDetail != 1;
-    _terrainListStale = 1;
 }
 
 void GameLevel::ApplyFogState()
@@ -102,7 +101,7 @@ void GameLevel::HandleEvent(const SDL_Event& event)
 void GameLevel::ApplyDisplayState(bool newWindow)
 {
     ApplyFogState();
-    _terrainListStale = 1;
+    _terrain->_listStale = 1;
     _skyBox->_listStale = 1;
     if (newWindow && _running) {
         SDL_WM_GrabInput(SDL_GRAB_ON);
@@ -234,7 +233,6 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
         break;
     case SDLK_F2:
         _terrain->_showDetail = !_terrain->_showDetail;
-        _terrainListStale = 1;
         break;
     case SDLK_F4:
         _levelComplete = 1;

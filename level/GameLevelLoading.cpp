@@ -57,7 +57,6 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
     _terrain->SetCenterPos(0.0f, 0.0f, -180.0f);
     _terrain->_showDetail = file._showDetail;
     _terrain->_drawUnderside = true;
-    _terrainListStale = 1;
 
     _skyBox = new SkyBox(file._skyBox, 2000.0f);
 

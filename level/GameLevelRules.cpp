@@ -83,7 +83,6 @@ void GameLevel::UpdateIntroFlyBy()
     _introRunning = 0;
     _orbitDistance = _orbitYaw = _orbitPitch = 0.0f;
     _terrain->_drawUnderside = false;
-    _terrainListStale = 1;
     SDL_WarpMouse((Uint16)(_screen->_width / 2), (Uint16)(_screen->_height / 2));
     SDL_WarpMouse((Uint16)(_screen->_width / 2), (Uint16)(_screen->_height / 2));
     _camera->SetPosition(250.0f, 3000.0f, 250.0f);
@@ -226,11 +225,7 @@ void GameLevel::UpdateUnderside()
 {
     CVector3 p = _camera->_position;
     float s = _terrain->GetSize();
-    bool outside = 2 * p.x < -s || 2 * p.x > s || 2 * p.z < -s || 2 * p.z > s;
-    if (outside != (_terrain->_drawUnderside != 0)) {
-        _terrain->_drawUnderside = outside;
-        _terrainListStale = 1;
-    }
+    _terrain->_drawUnderside = 2 * p.x < -s || 2 * p.x > s || 2 * p.z < -s || 2 * p.z > s;
 }
 
 void GameLevel::UpdateScore()

@@ -34,6 +34,9 @@ Terrain::Terrain()
       _detailTexture(nullptr),
       _list(0),
       _listContext(0),
+      _listStale(1),
+      _listDetail(false),
+      _listUnderside(false),
       _originX(0.0f), _originZ(0.0f),
       _baseHeight(0.0f),
       _cellSizeX(0.0f), _cellSizeZ(0.0f),
@@ -107,6 +110,7 @@ void Terrain::Load(const char* dataFile, const char* textureFile, const char* de
     _showDetail = false;
     _detailLevel = detailLevel;
     ReadHeightMap(dataFile);
+    _listStale = 1;
 
     delete _texture;
     _texture = new Texture();
@@ -125,6 +129,7 @@ void Terrain::SetScales(float size, float height)
 {
     _heightScale = height / 255.0f;
     _cellSizeX = _cellSizeZ = size * _invMapSize;
+    _listStale = 1;
     _baseHeight = _center.z;
     _originX = _center.x - _cellSizeX * (float)_mapSize * 0.5f;
     _originZ = _center.y - _cellSizeZ * (float)_mapSize * 0.5f;
@@ -196,6 +201,7 @@ void Terrain::SetCenterPos(float x, float z, float baseHeight)
 {
     _center = CVector3(x, z, baseHeight);
     _baseHeight = baseHeight;
+    _listStale = 1;
     _originX = x - _cellSizeX * (float)_mapSize * 0.5f;
     _originZ = z - _cellSizeZ * (float)_mapSize * 0.5f;
 }
@@ -387,11 +393,21 @@ void Terrain::MakeList()
     Render();
     _compiling = false;
     glEndList();
+    _listStale = 0;
+    _listDetail = _showDetail;
+    _listUnderside = _drawUnderside;
 }
 
 void Terrain::RenderList()
 {
     glCallList(_list);
+}
+
+void Terrain::RenderFromList()
+{
+    if (_listStale || _listDetail != _showDetail || _listUnderside != _drawUnderside)
+        MakeList();
+    RenderList();
 }
 
 void Terrain::ReloadTextures()

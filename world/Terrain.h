@@ -22,6 +22,9 @@ public:
     Texture* _detailTexture;
     GLuint _list;               // 0 until MakeList
     int _listContext;           // GLContext generation of _list
+    int _listStale;             // made again when next drawn from (after a new context, say)
+    bool _listDetail;           // _showDetail and _drawUnderside the list was made with
+    bool _listUnderside;
     float _originX, _originZ;
     float _baseHeight;
     float _cellSizeX, _cellSizeZ;
@@ -64,6 +67,9 @@ public:
     void Render();
     void MakeList();
     void RenderList();
+    // Draws from the list, made first when it is stale or holds another detail or underside
+    // than the terrain's now.
+    void RenderFromList();
     void ReloadTextures();
 
     // The strips Render sends, without GL: for each strip kBeginStrip, its vertices as

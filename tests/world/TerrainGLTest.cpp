@@ -96,6 +96,7 @@ int CountTriangles(void (*draw)(Terrain*), Terrain* terrain)
 
 void DrawDirect(Terrain* t) { t->Render(); }
 void DrawList(Terrain* t) { t->RenderList(); }
+void DrawFromList(Terrain* t) { t->RenderFromList(); }
 
 void ResetTextureUnits()
 {
@@ -250,6 +251,39 @@ TEST_F(TerrainGL, StrideFourSendsSixtyFourStripsPerPassAndTheUndersideOnlyWhenOn
 
     _terrain->_detailLevel = 1;
     EXPECT_EQ(256 * (514 - 2), CountTriangles(DrawDirect, _terrain));
+}
+
+TEST_F(TerrainGL, DrawnFromItsListTheTerrainMakesTheListAgainWhenItsFlagsChanged)
+{
+    Build(4);
+    WholeView();
+    // Each step sets the flags (or marks the list stale, as a new context does) and draws
+    // from the list: what it holds is what drawing directly sends now.
+    const struct {
+        bool underside, detail, stale;
+    } steps[] = {
+        {true, false, false},   // first drawn
+        {false, false, false},  // the underside off
+        {false, false, false},  // nothing changed
+        {false, true, false},   // detail on
+        {true, true, false},
+        {true, true, true},     // stale
+        {true, false, false},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(step++);
+        _terrain->_drawUnderside = s.underside;
+        _terrain->_showDetail = s.detail;
+        if (s.stale)
+            _terrain->_listStale = 1;
+        int fromList = CountTriangles(DrawFromList, _terrain);
+        EXPECT_GT(fromList, 0);
+        EXPECT_EQ(CountTriangles(DrawDirect, _terrain), fromList);
+        EXPECT_EQ(0, _terrain->_listStale);
+        EXPECT_EQ(s.underside, _terrain->_listUnderside);
+        EXPECT_EQ(s.detail, _terrain->_listDetail);
+    }
 }
 
 TEST_F(TerrainGL, UndersideIsSeenFromBelowOnlyWhenSwitchedOn)
