@@ -139,6 +139,7 @@ void GameLevel::CalculateFPS()
 void GameLevel::Render()
 {
     StageMark::Mark(StageMark::kSetUp);
+    ApplyFogState();
     if (_showSky)
         glClear(GL_DEPTH_BUFFER_BIT);
     else

@@ -142,6 +142,8 @@ public:
     // GL state back as it was; in a new window its input grab too.
     void ApplyDisplayState(bool newWindow);
     void UpdateIntroFlyBy();
+    // The fog keys and the menu change the level's fog; the frame hands it to OpenGL here.
+    void ApplyFogState();
     void Render();
     void CalculateFPS();
 
@@ -172,7 +174,6 @@ private:
     void Pause();
     void Resume();
     void DiscardMouseMotion();
-    void ApplyFogState();
     bool BuildModels(const char* group, const std::vector<LevelFile::Model>& entries, MD2Model** models, int capacity,
                      int& count, bool emptyIsNone);
     void ReportRefusals(const LevelFile& file);

@@ -40,6 +40,17 @@ void FullScreenVeil()
 
 }  // namespace
 
+// The level's fog as OpenGL draws it: at each frame's start, and after a mode change.
+void GameLevel::ApplyFogState()
+{
+    glFogf(GL_FOG_DENSITY, _fogDensity);
+    glFogfv(GL_FOG_COLOR, _fogColor);
+    if (_showFog)
+        glEnable(GL_FOG);
+    else
+        glDisable(GL_FOG);
+}
+
 void GameLevel::RenderWorldObjects()
 {
     for (int i = 0; i < kNumPowerUps; ++i)

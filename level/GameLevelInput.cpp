@@ -1,6 +1,5 @@
 #include "level/GameLevel.h"
 
-#include <SDL_opengl.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,29 +20,13 @@
 
 void GameLevel::UpdateOptionsFromMenu()
 {
-    if (_options->fog == 0) {
-        _showFog = 1;
-        glEnable(GL_FOG);
-    } else {
-        _showFog = 0;
-        glDisable(GL_FOG);
-    }
+    _showFog = _options->fog == 0;
     _camera->_invertMouse = _options->invertAxis == 0 ? 1 : -1;
     _camera->_mouseSensitivity = _mouseSensitivity;
     if (_music)
         _music->SetVolume(Music::VolumeForChoice(_options->music));
     _showSky = _options->sky ^ 1;
     _terrain->_showDetail = _options->terrainDetail != 1;
-}
-
-void GameLevel::ApplyFogState()
-{
-    glFogf(GL_FOG_DENSITY, _fogDensity);
-    glFogfv(GL_FOG_COLOR, _fogColor);
-    if (_showFog)
-        glEnable(GL_FOG);
-    else
-        glDisable(GL_FOG);
 }
 
 void GameLevel::HandlePadPresses()
@@ -158,10 +141,6 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
     }
     if (bound.Is(KeyBindings::kFog, key->sym)) {
         _showFog = !_showFog;
-        if (_showFog)
-            glEnable(GL_FOG);
-        else
-            glDisable(GL_FOG);
         return;
     }
     if (bound.Is(KeyBindings::kPause, key->sym)) {
@@ -205,14 +184,12 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
         _fogDensity -= 0.0002f;
         if (_fogDensity < 0.0f)
             _fogDensity = 0.0f;
-        glFogf(GL_FOG_DENSITY, _fogDensity);
         break;
     case SDLK_EQUALS:
     case SDLK_KP_PLUS:
         _fogDensity += 0.0002f;
         if (_fogDensity > 1.0f)
             _fogDensity = 1.0f;
-        glFogf(GL_FOG_DENSITY, _fogDensity);
         break;
     case SDLK_LEFTBRACKET:
         _time->SetTimeScale(_time->GetTimeScale() * 0.5f);

@@ -599,6 +599,7 @@ TEST_F(LevelRules, TimeScaleKeysAndFogDensityLimits)
     for (int i = 0; i < 10; ++i)
         _level->HandleKeyPressEvent(&key);
     EXPECT_FLOAT_EQ(0.0f, _level->_fogDensity);
+    _level->ApplyFogState();  // as the next frame begins
     GLfloat drawn = -1.0f;
     glGetFloatv(GL_FOG_DENSITY, &drawn);
     EXPECT_FLOAT_EQ(0.0f, drawn);
@@ -614,6 +615,7 @@ TEST_F(LevelRules, OptionsFromTheMenuReplaceTheLevelFile)
     _level->UpdateOptionsFromMenu();
     EXPECT_FALSE(_level->_showSky);
     EXPECT_FALSE(_level->_showFog);  // the level file says "show" YES
+    _level->ApplyFogState();
     EXPECT_FALSE(glIsEnabled(GL_FOG));
     EXPECT_EQ(-1, _level->_camera->_invertMouse);
     EXPECT_FALSE(_level->_terrain->_showDetail);
