@@ -1,17 +1,22 @@
 #include "core/BufferSwap.h"
 
-#include <SDL.h>
+#include "core/Seams.h"
 
-static void SDLSwap()
+BufferSwap::SwapFunction BufferSwap::_beforeNextSwap = 0;
+
+void BufferSwap::Swap()
 {
-    SDL_GL_SwapBuffers();
+    if (_beforeNextSwap) {
+        SwapFunction before = _beforeNextSwap;
+        _beforeNextSwap = 0;
+        before();
+    }
+    Seams& seams = Seams::Installed();
+    seams.Swap();
+    seams.FrameEnd();
 }
 
-BufferSwap::SwapFunction BufferSwap::_swap = SDLSwap;
-BufferSwap::SwapFunction BufferSwap::_beforeNextSwap = 0;
-BufferSwap::SwapFunction BufferSwap::_levelFrameBegins = 0;
-
-void BufferSwap::UseSDL()
+void BufferSwap::LevelFrameBegins()
 {
-    _swap = SDLSwap;
+    Seams::Installed().LevelFrameBegins();
 }

@@ -1,22 +1,12 @@
 #include "core/EventSource.h"
 
 #include "core/HeldKeys.h"
-
-static int SDLPoll(SDL_Event* event)
-{
-    return SDL_PollEvent(event);
-}
-
-EventSource::PollFunction EventSource::_pollEvent = SDLPoll;
-
-void EventSource::UseSDL()
-{
-    _pollEvent = SDLPoll;
-}
+#include "core/Seams.h"
 
 int EventSource::Poll(SDL_Event* event)
 {
-    while (_pollEvent(event)) {
+    Seams& seams = Seams::Installed();
+    while (seams.Poll(event)) {
         if (HeldKeys::Observe(*event))
             return 1;
     }

@@ -1,16 +1,20 @@
 #pragma once
 #include <SDL.h>
 
-// Keyboard and mouse reads go through these pointers (SDL's by default) so that
-// logic tests can feed keys and mouse motion without a window.
+#include "core/Seams.h"
+
+// Keyboard and mouse reads, through the seams (SDL's unless a stand-in feeds them).
 class InputState {
 public:
-    typedef Uint8* (*KeyStateFunction)(int* numKeys);
-    typedef Uint8 (*MouseStateFunction)(int* x, int* y);
-
-    static KeyStateFunction _getKeyState;
-    static MouseStateFunction _getRelativeMouseState;
-    static MouseStateFunction _getMouseState;
-
-    static void UseSDL();
+    // The key state array; numKeys, when given, receives how many keys it holds.
+    static Uint8* KeyState(int* numKeys)
+    {
+        Uint8* keys = nullptr;
+        int count = Seams::Installed().KeyState(&keys);
+        if (numKeys)
+            *numKeys = count;
+        return keys;
+    }
+    static Uint8 RelativeMouse(int* x, int* y) { return Seams::Installed().RelativeMouse(x, y); }
+    static Uint8 Mouse(int* x, int* y) { return Seams::Installed().Mouse(x, y); }
 };

@@ -1,7 +1,8 @@
 #pragma once
+#include "core/Seams.h"
 
-// Marks where a level frame's steps begin, for a benchmark that times them. Null by
-// default: the game pays one test a step.
+// Marks where a level frame's steps begin, for a benchmark that times them through the
+// seams; SDL's record does nothing with them.
 class StageMark {
 public:
     // kSetUp: clearing, the clock, the fly-by or the player's control, the camera and the sky's
@@ -9,13 +10,6 @@ public:
     // life; kHudTexts: the end fade, the red flash, the texts and the notes over the HUD.
     enum Stage { kSetUp, kTerrainAndSky, kEnemies, kWorldObjects, kHudBars, kParticles, kProjectiles, kHudTexts,
                  kSwap, kFrameEnd, kStageCount };
-    typedef void (*MarkFunction)(int stage);
 
-    static MarkFunction _mark;
-
-    static void Mark(int stage)
-    {
-        if (_mark)
-            _mark(stage);
-    }
+    static void Mark(int stage) { Seams::Installed().Mark(stage); }
 };

@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-int SwapInterval::_interval = 1;
+#include "core/Seams.h"
 
 void SwapInterval::RequestOnePerRefresh()
 {
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, _interval);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, Seams::Installed().SwapInterval());
 }

@@ -1,13 +1,9 @@
 #pragma once
+#include "core/Seams.h"
 
-// The millisecond counter behind every GlobalTime. SDL's by default; tests replace
-// _getTicks to drive time by hand.
+// The millisecond counter behind every GlobalTime: the seams' ticks (SDL's unless a stand-in
+// drives time).
 class TickSource {
 public:
-    typedef unsigned int (*TickFunction)();
-
-    static TickFunction _getTicks;
-
-    static unsigned int Now() { return _getTicks(); }
-    static void UseSDL();
+    static unsigned int Now() { return Seams::Installed().Ticks(); }
 };

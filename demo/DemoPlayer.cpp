@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/SeamScope.h"
 #include "demo/DemoText.h"
 #include "demo/EventText.h"
-
-DemoPlayer* DemoPlayer::_active = nullptr;
+#include "demo/WindowSize.h"
 
 static double SteadySeconds()
 {
@@ -17,9 +17,9 @@ static double SteadySeconds()
 DemoPlayer::DemoPlayer()
     : _file(nullptr), _haveLine(0), _ended(0), _usedUp(0), _cutFrame(0), _trailing(0), _interrupted(0),
       _quitGiven(0), _refused(0), _frame(0), _outOfStepFrame(0), _partedFrame(0), _lastTicks(0), _ticksRead(0),
-      _mouseX(0), _mouseY(0), _stateHash(nullptr), _onDigest(nullptr), _digestAt(0), _digestTaken(0), _paced(0),
+      _mouseX(0), _mouseY(0), _stateHash(nullptr), _onDigest(nullptr), _digestData(nullptr), _digestAt(0), _digestTaken(0), _paced(0),
       _clock(SteadySeconds), _sleep(SDL_Delay), _lastFrameClock(0.0), _levelStartClock(0.0), _levelStartFrame(0), _startClock(0.0), _startTicks(0),
-      _screenSize(SeamSet::VideoSize), _screenChecked(0), _source()
+      _screenSize(WindowSize::OfVideo), _screenChecked(0), _scope(nullptr)
 {
     std::memset(_keys, 0, sizeof _keys);
 }
@@ -49,21 +49,15 @@ bool DemoPlayer::Open(const char* path)
 
 void DemoPlayer::Start()
 {
-    _source = SeamSet::Current();
-    SeamSet mine = {Ticks, Poll, KeyState, RelativeMouse, Mouse, Swap};
-    mine.Install();
-    BufferSwap::_levelFrameBegins = LevelFrameBegins;
-    _active = this;
+    delete _scope;
+    _scope = new SeamScope(this);
     _startClock = _lastFrameClock = _clock();
 }
 
 void DemoPlayer::Stop()
 {
-    if (_active != this)
-        return;
-    _source.Install();
-    BufferSwap::_levelFrameBegins = nullptr;
-    _active = nullptr;
+    delete _scope;
+    _scope = nullptr;
 }
 
 void DemoPlayer::Conclude()
@@ -190,32 +184,31 @@ bool DemoPlayer::ApplyKeyChanges(const char* text)
 
 unsigned int DemoPlayer::Ticks()
 {
-    DemoPlayer* self = _active;
-    if (!self->Expect("T", "the ticks")) {
-        self->_lastTicks += 1;
-        return self->_lastTicks;
+    if (!Expect("T", "the ticks")) {
+        _lastTicks += 1;
+        return _lastTicks;
     }
     long long t = 0;
-    if (DemoText::Numbers(self->_line.c_str() + 1, &t, 1) != 1 || t < 0 || t > 0xFFFFFFFFLL) {
-        self->Damaged("damaged ticks");
-    } else if (self->_ticksRead && (unsigned long long)t < self->_lastTicks) {
-        self->Damaged("ticks going backwards");
-    } else if ((unsigned long long)t > (unsigned long long)self->_lastTicks + DemoText::kTickStep) {
-        self->Damaged("a jump of the ticks longer than the recorder allows");
+    if (DemoText::Numbers(_line.c_str() + 1, &t, 1) != 1 || t < 0 || t > 0xFFFFFFFFLL) {
+        Damaged("damaged ticks");
+    } else if (_ticksRead && (unsigned long long)t < _lastTicks) {
+        Damaged("ticks going backwards");
+    } else if ((unsigned long long)t > (unsigned long long)_lastTicks + DemoText::kTickStep) {
+        Damaged("a jump of the ticks longer than the recorder allows");
     } else {
-        self->_lastTicks = (unsigned int)t;
-        self->_ticksRead = 1;
-        return self->_lastTicks;
+        _lastTicks = (unsigned int)t;
+        _ticksRead = 1;
+        return _lastTicks;
     }
-    self->_lastTicks += 1;
-    return self->_lastTicks;
+    _lastTicks += 1;
+    return _lastTicks;
 }
 
 void DemoPlayer::DrainLive()
 {
     SDL_Event live;
     bool quit = false;
-    while (_source._poll(&live)) {
+    while (_below->Poll(&live)) {
         if (live.type == SDL_QUIT)
             quit = true;
     }
@@ -228,43 +221,47 @@ void DemoPlayer::DrainLive()
 
 int DemoPlayer::Poll(SDL_Event* event)
 {
-    DemoPlayer* self = _active;
-    self->DrainLive();
-    if (self->Expect("EN", "an event")) {
+    DrainLive();
+    if (Expect("EN", "an event")) {
         int got = 0;
-        if (self->_line[0] == 'E') {
+        if (_line[0] == 'E') {
             got = 1;
-            if (self->_line.size() < 2 || self->_line[1] != ' ' || !EventText::Read(self->_line.c_str() + 2, *event)) {
-                std::printf("The recording %s holds a damaged event at frame %i: \"%s\"\n", self->_path.c_str(),
-                            self->_frame + 1, DemoText::Quote(self->_line).c_str());
-                self->_outOfStepFrame = self->_frame + 1;
-                self->End();
+            if (_line.size() < 2 || _line[1] != ' ' || !EventText::Read(_line.c_str() + 2, *event)) {
+                std::printf("The recording %s holds a damaged event at frame %i: \"%s\"\n", _path.c_str(),
+                            _frame + 1, DemoText::Quote(_line).c_str());
+                _outOfStepFrame = _frame + 1;
+                End();
             }
-        } else if (self->_line.size() != 1) {
-            self->Damaged("a damaged poll");
+        } else if (_line.size() != 1) {
+            Damaged("a damaged poll");
         }
-        if (!self->_ended && self->Peek() && self->_line[0] == 'K') {
-            self->_haveLine = 0;
-            if (!self->ApplyKeyChanges(self->_line.c_str()))
-                self->Damaged("damaged key changes");
+        if (!_ended && Peek() && _line[0] == 'K') {
+            _haveLine = 0;
+            if (!ApplyKeyChanges(_line.c_str()))
+                Damaged("damaged key changes");
         }
-        if (!self->_ended)
+        if (!_ended)
             return got;
     }
     // After the end: a quit every other poll, so that a loop polling until none ends.
-    self->_quitGiven = !self->_quitGiven;
-    if (!self->_quitGiven)
+    _quitGiven = !_quitGiven;
+    if (!_quitGiven)
         return 0;
     std::memset(event, 0, sizeof *event);
     event->type = SDL_QUIT;
     return 1;
 }
 
-Uint8* DemoPlayer::KeyState(int* numKeys)
+int DemoPlayer::KeyState(Uint8** keys)
 {
-    if (numKeys)
-        *numKeys = SDLK_LAST;
-    return _active->_keys;
+    *keys = _keys;
+    return SDLK_LAST;
+}
+
+// A timedemo draws as fast as the machine can.
+int DemoPlayer::SwapInterval()
+{
+    return _paced ? _below->SwapInterval() : 0;
 }
 
 Uint8 DemoPlayer::ReadMouse(const char* kind, const char* asked, int* x, int* y, bool relative)
@@ -299,19 +296,19 @@ Uint8 DemoPlayer::ReadMouse(const char* kind, const char* asked, int* x, int* y,
 
 Uint8 DemoPlayer::RelativeMouse(int* x, int* y)
 {
-    return _active->ReadMouse("R", "the mouse motion", x, y, true);
+    return ReadMouse("R", "the mouse motion", x, y, true);
 }
 
 Uint8 DemoPlayer::Mouse(int* x, int* y)
 {
-    return _active->ReadMouse("M", "the mouse position", x, y, false);
+    return ReadMouse("M", "the mouse position", x, y, false);
 }
 
 void DemoPlayer::TakeDigest()
 {
     _digestTaken = 1;
     if (_onDigest)
-        _onDigest();
+        _onDigest(_digestData);
 }
 
 void DemoPlayer::KeepPace()
@@ -341,52 +338,49 @@ void DemoPlayer::KeepPace()
 
 void DemoPlayer::LevelFrameBegins()
 {
-    DemoPlayer* self = _active;
-    if (!self)
-        return;
-    self->_levelStartClock = self->_clock();
-    self->_levelStartFrame = self->_frame + 1;
+    _below->LevelFrameBegins();
+    _levelStartClock = _clock();
+    _levelStartFrame = _frame + 1;
 }
 
-void DemoPlayer::Swap()
+void DemoPlayer::FrameEnd()
 {
-    DemoPlayer* self = _active;
-    self->_source._swap();
-    if (!self->_ended) {
+    _below->FrameEnd();
+    if (!_ended) {
         int frame = 0;
         unsigned long long hash = 0;
-        if (self->Expect("F", "the end of a frame")) {
-            ++self->_frame;
-            if (std::sscanf(self->_line.c_str() + 1, "%i %llx", &frame, &hash) != 2 || frame != self->_frame) {
-                std::printf("The recording %s holds a damaged frame end at frame %i: \"%s\"\n", self->_path.c_str(),
-                            self->_frame, DemoText::Quote(self->_line).c_str());
-                self->_outOfStepFrame = self->_frame;
-                self->End();
-            } else if (self->_stateHash && !self->_partedFrame) {
-                uint64_t now = self->_stateHash();
+        if (Expect("F", "the end of a frame")) {
+            ++_frame;
+            if (std::sscanf(_line.c_str() + 1, "%i %llx", &frame, &hash) != 2 || frame != _frame) {
+                std::printf("The recording %s holds a damaged frame end at frame %i: \"%s\"\n", _path.c_str(),
+                            _frame, DemoText::Quote(_line).c_str());
+                _outOfStepFrame = _frame;
+                End();
+            } else if (_stateHash && !_partedFrame) {
+                uint64_t now = _stateHash();
                 if (now != hash) {
-                    self->_partedFrame = self->_frame;
+                    _partedFrame = _frame;
                     std::printf("Play parts from the recording %s at frame %i: state hash %016llx, recorded %016llx\n",
-                                self->_path.c_str(), self->_frame, (unsigned long long)now, hash);
+                                _path.c_str(), _frame, (unsigned long long)now, hash);
                 }
             }
-            double now = self->_clock();
-            if (self->_frame > 1)
-                self->_times.Add(now - self->_lastFrameClock);
-            if (self->_frame == self->_levelStartFrame)
-                self->_times.AddFirstOfLevel(now - self->_levelStartClock);
-            self->_lastFrameClock = now;
-            if (self->_paced && !self->_ended)
-                self->KeepPace();
-            if (self->_digestAt == self->_frame && !self->_digestTaken)
-                self->TakeDigest();
-            if (!self->_ended && !self->Peek() && !self->_ended) {
-                self->_usedUp = 1;
-                self->End();
+            double now = _clock();
+            if (_frame > 1)
+                _times.Add(now - _lastFrameClock);
+            if (_frame == _levelStartFrame)
+                _times.AddFirstOfLevel(now - _levelStartClock);
+            _lastFrameClock = now;
+            if (_paced && !_ended)
+                KeepPace();
+            if (_digestAt == _frame && !_digestTaken)
+                TakeDigest();
+            if (!_ended && !Peek() && !_ended) {
+                _usedUp = 1;
+                End();
             }
         }
     }
     // A digest waited for is taken at the frame where the play ends.
-    if (self->_ended && !self->_digestTaken)
-        self->TakeDigest();
+    if (_ended && !_digestTaken)
+        TakeDigest();
 }

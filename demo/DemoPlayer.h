@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/StandIn.h"
 #include "demo/DemoHeader.h"
 #include "demo/FrameTimes.h"
-#include "demo/SeamSet.h"
+
+class SeamScope;
 
 // Plays a recording back through the seams: every tick, event, key and mouse reading
 // the game asks for comes from the file, in the recorded order. At each frame's end the
@@ -14,10 +16,10 @@
 // reported. When the recording is used up (or the game asks for something else than
 // it holds, or the window is closed) the game is asked to quit. Every line is checked
 // before it is used: a damaged one ends the play where it stands.
-class DemoPlayer {
+class DemoPlayer : public StandIn {
 public:
     typedef uint64_t (*StateHashFunction)();
-    typedef void (*DigestFunction)();
+    typedef void (*DigestFunction)(void* data);
     typedef double (*ClockFunction)();
     typedef void (*ScreenSizeFunction)(int* width, int* height);
     typedef void (*SleepFunction)(Uint32 milliseconds);
@@ -25,8 +27,6 @@ public:
     // The longest wait for the recorded pace, and its slices, in which a quit is heard.
     static constexpr int kMostWaitMs = 1000;
     static constexpr int kWaitSliceMs = 50;
-
-    static DemoPlayer* _active;
 
     std::string _path;
     FILE* _file;
@@ -49,6 +49,7 @@ public:
     Uint8 _keys[SDLK_LAST];
     StateHashFunction _stateHash;  // null: hashes are not compared
     DigestFunction _onDigest;      // at frame _digestAt, or at the end when it is 0
+    void* _digestData;             // handed to _onDigest
     int _digestAt;
     int _digestTaken;
     int _paced;                    // 1: frames keep the recorded pace (replay); 0: timedemo
@@ -63,12 +64,12 @@ public:
     ScreenSizeFunction _screenSize;
     int _screenChecked;
 
-    // What the seams held before: its poll is drained each poll so that the window stays
-    // alive, its swap draws.
-    SeamSet _source;
+    // While playing. What it was installed over (_below) has its poll drained each poll, so
+    // that the window stays alive, and its swap draws.
+    SeamScope* _scope;
 
     DemoPlayer();
-    ~DemoPlayer();
+    ~DemoPlayer() override;
 
     // Reads the header. False, with a message naming the file, when it is not a recording.
     bool Open(const char* path);
@@ -79,13 +80,14 @@ public:
     // After the game: notes (and tells) lines left over in the recording.
     void Conclude();
 
-    static unsigned int Ticks();
-    static int Poll(SDL_Event* event);
-    static Uint8* KeyState(int* numKeys);
-    static Uint8 RelativeMouse(int* x, int* y);
-    static Uint8 Mouse(int* x, int* y);
-    static void Swap();
-    static void LevelFrameBegins();
+    unsigned int Ticks() override;
+    int Poll(SDL_Event* event) override;
+    int KeyState(Uint8** keys) override;
+    Uint8 RelativeMouse(int* x, int* y) override;
+    Uint8 Mouse(int* x, int* y) override;
+    int SwapInterval() override;
+    void FrameEnd() override;
+    void LevelFrameBegins() override;
 
 private:
     bool Peek();

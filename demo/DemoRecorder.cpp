@@ -6,14 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/SeamScope.h"
 #include "demo/DemoText.h"
 #include "demo/EventText.h"
-
-DemoRecorder* DemoRecorder::_active = nullptr;
+#include "demo/WindowSize.h"
 
 DemoRecorder::DemoRecorder()
     : _file(nullptr), _headerWritten(0), _frame(0), _failed(0), _quitGiven(0), _bytes(0), _frameBytes(0), _wholeFrames(0),
-      _lastTicks(0), _tickOffset(0), _stateHash(nullptr), _screenSize(SeamSet::VideoSize), _source()
+      _lastTicks(0), _tickOffset(0), _stateHash(nullptr), _screenSize(WindowSize::OfVideo), _scope(nullptr)
 {
     std::memset(_keys, 0, sizeof _keys);
 }
@@ -46,10 +46,7 @@ bool DemoRecorder::Start(const char* path, const DemoHeader& header)
     _wholeFrames = 0;
     _lastTicks = _tickOffset = 0;
     std::memset(_keys, 0, sizeof _keys);
-    _source = SeamSet::Current();
-    SeamSet mine = {Ticks, Poll, KeyState, RelativeMouse, Mouse, Swap};
-    mine.Install();
-    _active = this;
+    _scope = new SeamScope(this);
     return true;
 }
 
@@ -64,10 +61,8 @@ void DemoRecorder::Stop()
             std::fprintf(stderr, "The recording %s could not be written to the end\n", _path.c_str());
         _file = nullptr;
     }
-    if (_active == this) {
-        _source.Install();
-        _active = nullptr;
-    }
+    delete _scope;
+    _scope = nullptr;
 }
 
 void DemoRecorder::Fail(const char* why)
@@ -130,8 +125,8 @@ void DemoRecorder::EndFrame()
 
 void DemoRecorder::RecordKeyChanges()
 {
-    int count = 0;
-    Uint8* live = _source._keys(&count);
+    Uint8* live = nullptr;
+    int count = _below->KeyState(&live);
     if (!live)
         return;
     if (count > SDLK_LAST)
@@ -153,29 +148,27 @@ void DemoRecorder::RecordKeyChanges()
 
 unsigned int DemoRecorder::Ticks()
 {
-    DemoRecorder* self = _active;
     // The game gets the ticks as the player will give them back: never going back, and
     // never jumping further than a recording may (a stopped game, a clock that wrapped).
-    unsigned int t = self->_source._ticks() - self->_tickOffset;
-    if (t < self->_lastTicks) {
-        self->_tickOffset += t - self->_lastTicks;
-        t = self->_lastTicks;
-    } else if (t - self->_lastTicks > DemoText::kTickStep) {
-        self->_tickOffset += t - self->_lastTicks - DemoText::kTickStep;
-        t = self->_lastTicks + DemoText::kTickStep;
+    unsigned int t = _below->Ticks() - _tickOffset;
+    if (t < _lastTicks) {
+        _tickOffset += t - _lastTicks;
+        t = _lastTicks;
+    } else if (t - _lastTicks > DemoText::kTickStep) {
+        _tickOffset += t - _lastTicks - DemoText::kTickStep;
+        t = _lastTicks + DemoText::kTickStep;
     }
-    self->_lastTicks = t;
-    self->Line("T %u\n", t);
+    _lastTicks = t;
+    Line("T %u\n", t);
     return t;
 }
 
 int DemoRecorder::Poll(SDL_Event* event)
 {
-    DemoRecorder* self = _active;
-    if (self->_failed) {
+    if (_failed) {
         // Recording has stopped: the game ends, a quit every other poll.
-        self->_quitGiven = !self->_quitGiven;
-        if (!self->_quitGiven)
+        _quitGiven = !_quitGiven;
+        if (!_quitGiven)
             return 0;
         std::memset(event, 0, sizeof *event);
         event->type = SDL_QUIT;
@@ -184,27 +177,26 @@ int DemoRecorder::Poll(SDL_Event* event)
     int got;
     char text[128];
     for (;;) {
-        got = self->_source._poll(event);
+        got = _below->Poll(event);
         if (!got) {
-            self->Line("N\n");
+            Line("N\n");
             break;
         }
         // Only what a playback reads back reaches the game (no resize to nothing).
         SDL_Event back;
         if (EventText::Write(*event, text, sizeof text) && EventText::Read(text, back)) {
-            self->Line("E %s\n", text);
+            Line("E %s\n", text);
             break;
         }
     }
-    self->RecordKeyChanges();
+    RecordKeyChanges();
     return got;
 }
 
-Uint8* DemoRecorder::KeyState(int* numKeys)
+int DemoRecorder::KeyState(Uint8** keys)
 {
-    if (numKeys)
-        *numKeys = SDLK_LAST;
-    return _active->_keys;
+    *keys = _keys;
+    return SDLK_LAST;
 }
 
 static int WithinMouseRange(int value)
@@ -219,10 +211,10 @@ static int WithinMouseRange(int value)
 Uint8 DemoRecorder::RelativeMouse(int* x, int* y)
 {
     int mx = 0, my = 0;
-    Uint8 buttons = _active->_source._relativeMouse(&mx, &my);
+    Uint8 buttons = _below->RelativeMouse(&mx, &my);
     mx = WithinMouseRange(mx);
     my = WithinMouseRange(my);
-    _active->Line("R %u %i %i\n", buttons, mx, my);
+    Line("R %u %i %i\n", buttons, mx, my);
     if (x)
         *x = mx;
     if (y)
@@ -233,10 +225,10 @@ Uint8 DemoRecorder::RelativeMouse(int* x, int* y)
 Uint8 DemoRecorder::Mouse(int* x, int* y)
 {
     int mx = 0, my = 0;
-    Uint8 buttons = _active->_source._mouse(&mx, &my);
+    Uint8 buttons = _below->Mouse(&mx, &my);
     mx = WithinMouseRange(mx);
     my = WithinMouseRange(my);
-    _active->Line("M %u %i %i\n", buttons, mx, my);
+    Line("M %u %i %i\n", buttons, mx, my);
     if (x)
         *x = mx;
     if (y)
@@ -244,12 +236,11 @@ Uint8 DemoRecorder::Mouse(int* x, int* y)
     return buttons;
 }
 
-void DemoRecorder::Swap()
+void DemoRecorder::FrameEnd()
 {
-    DemoRecorder* self = _active;
-    self->_source._swap();
-    ++self->_frame;
-    uint64_t hash = self->_stateHash ? self->_stateHash() : 0;
-    self->Line("F %i %016llx\n", self->_frame, (unsigned long long)hash);
-    self->EndFrame();
+    _below->FrameEnd();
+    ++_frame;
+    uint64_t hash = _stateHash ? _stateHash() : 0;
+    Line("F %i %016llx\n", _frame, (unsigned long long)hash);
+    EndFrame();
 }

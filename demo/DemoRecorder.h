@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/StandIn.h"
 #include "demo/DemoHeader.h"
-#include "demo/SeamSet.h"
+
+class SeamScope;
 
 // Writes everything the game reads through the seams, in the order it reads it: each
 // tick, each poll (the event or none, then the keys that changed), each mouse read,
@@ -15,12 +17,10 @@
 // within the limits the player checks; when the file cannot take more (a full disk, a
 // write error, the size limit) recording stops at the last whole frame and the game is
 // asked to quit.
-class DemoRecorder {
+class DemoRecorder : public StandIn {
 public:
     typedef uint64_t (*StateHashFunction)();
     typedef void (*ScreenSizeFunction)(int* width, int* height);
-
-    static DemoRecorder* _active;
 
     std::string _path;
     FILE* _file;
@@ -39,11 +39,10 @@ public:
     StateHashFunction _stateHash;     // null: frames carry hash 0
     ScreenSizeFunction _screenSize;   // SDL's video surface by default
 
-    // What the seams held before: the readings being recorded.
-    SeamSet _source;
+    SeamScope* _scope;                // while recording; what it was installed over is recorded
 
     DemoRecorder();
-    ~DemoRecorder();
+    ~DemoRecorder() override;
 
     // Opens path and puts the recorder into the seams. False, with a message naming the
     // file, when it cannot be written.
@@ -51,12 +50,12 @@ public:
     // Flushes, closes and gives the seams back.
     void Stop();
 
-    static unsigned int Ticks();
-    static int Poll(SDL_Event* event);
-    static Uint8* KeyState(int* numKeys);
-    static Uint8 RelativeMouse(int* x, int* y);
-    static Uint8 Mouse(int* x, int* y);
-    static void Swap();
+    unsigned int Ticks() override;
+    int Poll(SDL_Event* event) override;
+    int KeyState(Uint8** keys) override;
+    Uint8 RelativeMouse(int* x, int* y) override;
+    Uint8 Mouse(int* x, int* y) override;
+    void FrameEnd() override;
 
 private:
     void WriteHeader();

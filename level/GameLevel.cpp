@@ -54,7 +54,7 @@ GameLevel::GameLevel()
     _player._position = CVector3(0, 0, 0);
     _player._life = 30;
     _player._painSound = new SoundFX("data/soundfx/pain.wav");
-    _keys = InputState::_getKeyState(nullptr);
+    _keys = InputState::KeyState(nullptr);
 }
 
 GameLevel::~GameLevel()

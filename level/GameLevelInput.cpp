@@ -222,5 +222,5 @@ void GameLevel::HandleKeyPressEvent(SDL_keysym* key)
 void GameLevel::DiscardMouseMotion()
 {
     int x = 0, y = 0;
-    InputState::_getRelativeMouseState(&x, &y);
+    InputState::RelativeMouse(&x, &y);
 }

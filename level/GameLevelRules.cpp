@@ -200,7 +200,7 @@ void GameLevel::UpdatePlayerControl()
     }
 
     if (!_gameOver && !_levelComplete) {
-        bool fire = bound.Held(KeyBindings::kFire, _keys) || InputState::_getMouseState(nullptr, nullptr) != 0 ||
+        bool fire = bound.Held(KeyBindings::kFire, _keys) || InputState::Mouse(nullptr, nullptr) != 0 ||
                     PadActions::Held(KeyBindings::kFire) > 0.0f;
         if (fire) {
             CVector3 e = _camera->_position;

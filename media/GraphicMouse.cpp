@@ -23,7 +23,7 @@ GraphicMouse::~GraphicMouse()
 // screen, already the convention of Render and the menu's hit test: no flip needed.
 void GraphicMouse::Update()
 {
-    InputState::_getMouseState(&_x, &_y);
+    InputState::Mouse(&_x, &_y);
 }
 
 // The smoothed position as an int, held within int's range whatever the reading was.

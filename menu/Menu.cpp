@@ -403,7 +403,7 @@ void Menu::Update()
         // The key that started the wait, still held, would repeat into the binding.
         MenuItemKey* keyItem = dynamic_cast<MenuItemKey*>(item);
         if (keyItem && keyItem->_waiting)
-            HeldKeys::NewState(InputState::_getKeyState(nullptr));
+            HeldKeys::NewState(InputState::KeyState(nullptr));
     } else if (item->_link < 0) {
         // The first screen has nowhere to go back to.
         if (_screenStack.size() > 1)
@@ -481,7 +481,7 @@ bool Menu::TakeWaitingEvent(MenuItemKey* waiting, const SDL_Event& event)
             printf("%s unchanged: %s cannot be bound to it\n", prefKey, KeyBindings::KeyName(key));
         }
         // Its repeats must not start the wait again.
-        HeldKeys::NewState(InputState::_getKeyState(nullptr));
+        HeldKeys::NewState(InputState::KeyState(nullptr));
     } else {
         return false;
     }

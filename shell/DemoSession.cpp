@@ -13,7 +13,6 @@
 
 #include "core/Game.h"
 #include "core/GameVersion.h"
-#include "core/SwapInterval.h"
 #include "demo/DataChecksum.h"
 #include "demo/DemoHeader.h"
 #include "demo/DemoPlayer.h"
@@ -279,18 +278,18 @@ bool DemoSession::BeginPlayback()
     _player->_stateHash = StateDigest::HashOfCurrent;
     _player->_paced = _timedemo ? 0 : 1;
     _player->_digestAt = _digestAt;
-    if (!_digestPath.empty())
+    if (!_digestPath.empty()) {
         _player->_onDigest = WriteDigest;
-    if (_timedemo)
-        SwapInterval::_interval = 0;
+        _player->_digestData = this;
+    }
     _player->Start();
     std::printf("Playing back %s\n", _playPath.c_str());
     return true;
 }
 
-void DemoSession::WriteDigest()
+void DemoSession::WriteDigest(void* session)
 {
-    DemoSession* self = _active;
+    DemoSession* self = static_cast<DemoSession*>(session);
     if (!self || self->_digestPath.empty() || self->_digestFd < 0)
         return;
     std::string text = StateDigest::TextOfCurrent();

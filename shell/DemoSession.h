@@ -11,6 +11,7 @@ class DemoRecorder;
 // from a scratch folder, so the player's own file is neither read nor written.
 class DemoSession {
 public:
+    // The session whose playback scratch folder goes when the game leaves by exit().
     static DemoSession* _active;
 
     DemoRecorder* _recorder;
@@ -58,7 +59,7 @@ private:
     bool PrepareDigest();
     void RemoveScratch();
     static void RemoveActiveScratch();
-    static void WriteDigest();
+    static void WriteDigest(void* session);
 
     DemoSession(const DemoSession&);
     DemoSession& operator=(const DemoSession&);

@@ -121,7 +121,7 @@ void Camera::RotateView(float angle, float x, float y, float z)
 void Camera::SetViewByMouse()
 {
     int mx = 0, my = 0;
-    InputState::_getRelativeMouseState(&mx, &my);
+    InputState::RelativeMouse(&mx, &my);
     if (mx == 0 && my == 0)
         return;
     // A window one pixel high would make hh zero.

@@ -14,6 +14,7 @@
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/Shield.h"
+#include "support/FakeSeams.h"
 #include "support/GLWindow.h"
 
 namespace {
@@ -24,13 +25,6 @@ unsigned int gNow = 1000;
 std::vector<int> gScoreAtLevelStart;
 std::vector<float> gHintsOfLevel;  // how long after landing each level shows its hints; 0: none
 std::string gLastLevel;
-
-Uint8 NoMouse(int* x, int* y)
-{
-    if (x) *x = 0;
-    if (y) *y = 0;
-    return 0;
-}
 
 // Every reading of the clock is 100 ms later, and asks the level running to end: F4
 // (completed after its fade) or a closed window (not completed).
@@ -65,8 +59,9 @@ protected:
         GLWindow::ResetState();
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
-        InputState::_getRelativeMouseState = NoMouse;
-        InputState::_getMouseState = NoMouse;
+        _seams._relativeMouse = FakeSeams::NoMouse;
+        _seams._mouse = FakeSeams::NoMouse;
+        _seams._ticks = Ticks;
         _savedKills = EnemyAI::_numKills;
         _savedShields = Shield::_numDestroyed;
         gScoreAtLevelStart.clear();
@@ -77,17 +72,16 @@ protected:
         _game._screen->_height = GLWindow::kHeight;
         _game._screen->_fullScreen = 0;
         gGame = &_game;
-        TickSource::_getTicks = Ticks;
+        _seams.Install();
     }
     void TearDown() override
     {
-        TickSource::UseSDL();
+        _seams.Remove();
         gGame = nullptr;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
         SDL_WM_GrabInput(SDL_GRAB_OFF);
-        InputState::UseSDL();
         glDisable(GL_FOG);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -117,6 +111,7 @@ protected:
         return lines;
     }
 
+    FakeSeams _seams;
     Game _game;
     int _savedKills = 0;
     int _savedShields = 0;

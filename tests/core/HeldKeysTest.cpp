@@ -8,6 +8,7 @@
 
 #include "core/EventSource.h"
 #include "core/HeldKeys.h"
+#include "support/FakeSeams.h"
 
 namespace {
 
@@ -115,31 +116,22 @@ TEST(HeldKeys, HeldFollowsTheArrayAndStaleness)
     HeldKeys::Forget();
 }
 
-std::vector<SDL_Event> gQueue;
-
-int PollQueue(SDL_Event* event)
-{
-    if (gQueue.empty())
-        return 0;
-    *event = gQueue.front();
-    gQueue.erase(gQueue.begin());
-    return 1;
-}
-
 TEST(HeldKeys, ThePollLeavesOutDroppedRepeats)
 {
     HeldKeys::Forget();
     HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
     HeldKeys::NewState(nullptr);
-    gQueue = {KeyEvent(SDL_KEYDOWN, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_SPACE),
-              KeyEvent(SDL_KEYDOWN, SDLK_RETURN), KeyEvent(SDL_KEYDOWN, SDLK_SPACE)};
-    EventSource::_pollEvent = PollQueue;
+    FakeSeams queue;
+    queue._feedEvents = true;
+    queue._events = {KeyEvent(SDL_KEYDOWN, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_SPACE),
+                     KeyEvent(SDL_KEYDOWN, SDLK_RETURN), KeyEvent(SDL_KEYDOWN, SDLK_SPACE)};
+    queue.Install();
     SDL_Event event;
     ASSERT_TRUE(EventSource::Poll(&event));
     EXPECT_EQ(SDLK_RETURN, event.key.keysym.sym);
     EXPECT_FALSE(EventSource::Poll(&event));
-    EXPECT_TRUE(gQueue.empty());
-    EventSource::UseSDL();
+    EXPECT_TRUE(queue._events.empty());
+    queue.Remove();
     HeldKeys::Forget();
 }
 

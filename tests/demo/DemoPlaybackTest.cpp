@@ -10,7 +10,10 @@
 
 #include "core/BufferSwap.h"
 #include "core/EventSource.h"
+#include "core/HeldKeys.h"
 #include "core/InputState.h"
+#include "core/SeamScope.h"
+#include "core/StandIn.h"
 #include "core/TickSource.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
@@ -40,12 +43,6 @@ struct Live {
         _hash = 0;
         _width = 720;
         _height = 480;
-        TickSource::_getTicks = Ticks;
-        EventSource::_pollEvent = Poll;
-        InputState::_getKeyState = Keys;
-        InputState::_getRelativeMouseState = Relative;
-        InputState::_getMouseState = Mouse;
-        BufferSwap::_swap = Swap;
     }
     static unsigned int Ticks() { return _ticks; }
     static int Poll(SDL_Event* event)
@@ -59,7 +56,6 @@ struct Live {
             _keys[event->key.keysym.sym] = event->type == SDL_KEYDOWN;
         return 1;
     }
-    static Uint8* Keys(int*) { return _keys; }
     static Uint8 Relative(int* x, int* y)
     {
         *x = _relX;
@@ -91,6 +87,21 @@ int Live::_swaps;
 uint64_t Live::_hash;
 int Live::_width, Live::_height;
 
+// The machine's readings as the seams a recorder or a player is installed over.
+class LiveSeams : public StandIn {
+public:
+    unsigned int Ticks() override { return Live::Ticks(); }
+    int Poll(SDL_Event* event) override { return Live::Poll(event); }
+    int KeyState(Uint8** keys) override
+    {
+        *keys = Live::_keys;
+        return SDLK_LAST;
+    }
+    Uint8 RelativeMouse(int* x, int* y) override { return Live::Relative(x, y); }
+    Uint8 Mouse(int* x, int* y) override { return Live::Mouse(x, y); }
+    void Swap() override { Live::Swap(); }
+};
+
 SDL_Event KeyEvent(Uint8 type, SDLKey sym)
 {
     SDL_Event e;
@@ -107,21 +118,21 @@ std::string GameFrame(bool mouseFirst = false)
     std::string seen;
     int x = -1, y = -1;
     if (mouseFirst) {
-        InputState::_getMouseState(&x, &y);
+        InputState::Mouse(&x, &y);
         seen += "mouse first;";
     }
     unsigned int t = TickSource::Now();
-    Uint8* keys = InputState::_getKeyState(nullptr);
+    Uint8* keys = InputState::KeyState(nullptr);
     SDL_Event event;
     while (EventSource::Poll(&event)) {
         std::snprintf(text, sizeof text, "event %u %u w=%u;", event.type, (unsigned)event.key.keysym.sym,
                       keys[SDLK_w]);
         seen += text;
     }
-    Uint8 relButtons = InputState::_getRelativeMouseState(&x, &y);
+    Uint8 relButtons = InputState::RelativeMouse(&x, &y);
     std::snprintf(text, sizeof text, "t %u rel %u %i %i;", t, relButtons, x, y);
     seen += text;
-    Uint8 buttons = InputState::_getMouseState(&x, &y);
+    Uint8 buttons = InputState::Mouse(&x, &y);
     std::snprintf(text, sizeof text, "mouse %u %i %i w=%u t=%u;", buttons, x, y, keys[SDLK_w], TickSource::Now());
     seen += text;
     BufferSwap::Swap();
@@ -154,6 +165,8 @@ class DemoPlayback : public ::testing::Test {
 protected:
     std::string _path;
     std::vector<std::string> _recorded;
+    LiveSeams _live;
+    SeamScope _liveScope{&_live};
 
     void SetUp() override
     {
@@ -173,7 +186,7 @@ protected:
         }
         recorder.Stop();
         EXPECT_EQ(kFrames, Live::_swaps) << "the recorder draws every frame";
-        EXPECT_EQ(TickSource::_getTicks, Live::Ticks) << "the seams are given back";
+        EXPECT_EQ(&_live, &Seams::Installed()) << "the seams are given back";
         // The machine says something else from now on.
         Live::Reset();
         Live::_ticks = 7;
@@ -185,10 +198,6 @@ protected:
         unlink(_path.c_str());
         for (const std::string& path : _variants)
             unlink(path.c_str());
-        TickSource::UseSDL();
-        EventSource::UseSDL();
-        InputState::UseSDL();
-        BufferSwap::UseSDL();
     }
     std::string Text() const
     {
@@ -244,7 +253,7 @@ protected:
 
 int gDigestFrame = 0;
 DemoPlayer* gPlayer = nullptr;
-void NoteDigest()
+void NoteDigest(void*)
 {
     gDigestFrame = gPlayer->_frame;
 }
@@ -272,7 +281,7 @@ TEST_F(DemoPlayback, GivesTheGameWhatItReadWhileRecording)
     EXPECT_EQ(1, EventSource::Poll(&event));
     EXPECT_EQ(SDL_QUIT, event.type);
     player.Stop();
-    EXPECT_EQ(TickSource::_getTicks, Live::Ticks);
+    EXPECT_EQ(&_live, &Seams::Installed()) << "the seams are given back";
 }
 
 TEST_F(DemoPlayback, TheDigestComesAtItsFrameOrAtTheEnd)
@@ -543,6 +552,8 @@ namespace {
 
 TEST(DemoRecording, AFileThatTakesNothingStopsRecordingAndEndsTheGame)
 {
+    LiveSeams live;
+    SeamScope liveScope(&live);
     Live::Reset();
     DemoRecorder recorder;
     recorder._screenSize = Live::Size;
@@ -560,11 +571,97 @@ TEST(DemoRecording, AFileThatTakesNothingStopsRecordingAndEndsTheGame)
     Live::_ticks = 4242;
     EXPECT_EQ(4242u, TickSource::Now());
     recorder.Stop();
-    EXPECT_EQ(TickSource::_getTicks, Live::Ticks) << "the seams are given back";
-    TickSource::UseSDL();
-    EventSource::UseSDL();
-    InputState::UseSDL();
-    BufferSwap::UseSDL();
+    EXPECT_EQ(&live, &Seams::Installed()) << "the seams are given back";
+}
+
+// One frame that reads the keyboard after every poll: what the game saw, poll by poll.
+void KeyboardFrame(std::vector<std::vector<Uint8>>& seen)
+{
+    TickSource::Now();
+    SDL_Event event;
+    for (;;) {
+        int got = EventSource::Poll(&event);
+        int count = 0;
+        Uint8* keys = InputState::KeyState(&count);
+        seen.push_back(std::vector<Uint8>(keys, keys + count));
+        if (!got)
+            break;
+    }
+    BufferSwap::Swap();
+}
+
+TEST(DemoRecording, EveryKeyChangeIsRecordedAndPlayedBackAtItsPoll)
+{
+    // Keys the machine changes before a frame, by an event or by its keyboard state alone.
+    const struct {
+        int frame;
+        SDLKey key;
+        Uint8 down;
+        bool byEvent;
+    } changes[] = {
+        {0, SDLK_w, 1, true},      {1, SDLK_a, 1, false},      {1, SDLK_LSHIFT, 1, false},
+        {2, SDLK_w, 0, true},      {3, SDLK_a, 0, false},      {3, SDLK_SPACE, 1, true},
+        {4, SDLK_LSHIFT, 0, false}, {4, SDLK_SPACE, 0, true}, {5, (SDLKey)(SDLK_LAST - 1), 1, false},
+    };
+    const int kKeyFrames = 7;
+    char pattern[] = "/tmp/brelix-demo.XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    HeldKeys::Forget();
+    LiveSeams live;
+    SeamScope liveScope(&live);
+    Live::Reset();
+    DemoRecorder recorder;
+    recorder._screenSize = Live::Size;
+    ASSERT_TRUE(recorder.Start(pattern, DemoHeader()));
+    std::vector<std::vector<Uint8>> recorded;
+    const std::vector<Uint8> allUp(SDLK_LAST, 0);
+    for (int frame = 0; frame < kKeyFrames; ++frame) {
+        for (const auto& change : changes) {
+            if (change.frame != frame)
+                continue;
+            if (change.byEvent)
+                Live::_events.push_back(KeyEvent(change.down ? SDL_KEYDOWN : SDL_KEYUP, change.key));
+            else
+                Live::_keys[change.key] = change.down;
+        }
+        KeyboardFrame(recorded);
+        // While recording the game sees the machine's keyboard.
+        EXPECT_EQ(std::vector<Uint8>(Live::_keys, Live::_keys + SDLK_LAST), recorded.back()) << frame;
+    }
+    recorder.Stop();
+
+    // Every change is in the recording once.
+    int written = 0;
+    FILE* in = std::fopen(pattern, "r");
+    ASSERT_NE(nullptr, in);
+    char line[4096];
+    while (std::fgets(line, sizeof line, in))
+        if (line[0] == 'K')
+            for (const char* p = line; (p = std::strchr(p, ':')) != nullptr; ++p)
+                ++written;
+    std::fclose(in);
+    EXPECT_EQ((int)(sizeof changes / sizeof changes[0]), written);
+
+    // Played back on a machine whose keys are all up, the game sees the same keyboard at every poll.
+    Live::Reset();
+    DemoPlayer player;
+    ASSERT_TRUE(player.Open(pattern));
+    player._screenSize = Live::Size;
+    player.Start();
+    std::vector<std::vector<Uint8>> played;
+    for (int frame = 0; frame < kKeyFrames; ++frame)
+        KeyboardFrame(played);
+    EXPECT_EQ(0, player._outOfStepFrame);
+    EXPECT_EQ(kKeyFrames, player._frame);
+    player.Stop();
+    ASSERT_EQ(recorded.size(), played.size());
+    for (size_t poll = 0; poll < recorded.size(); ++poll)
+        EXPECT_TRUE(recorded[poll] == played[poll]) << "poll " << poll;
+    EXPECT_FALSE(recorded.back() == allUp);
+    unlink(pattern);
+    HeldKeys::Forget();
 }
 
 TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
@@ -573,6 +670,8 @@ TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
     int fd = mkstemp(pattern);
     ASSERT_GE(fd, 0);
     close(fd);
+    LiveSeams live;
+    SeamScope liveScope(&live);
     Live::Reset();
     DemoRecorder recorder;
     recorder._screenSize = Live::Size;
@@ -616,10 +715,6 @@ TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
     EXPECT_EQ((int)seen.size(), player._frame);
     player.Stop();
     unlink(pattern);
-    TickSource::UseSDL();
-    EventSource::UseSDL();
-    InputState::UseSDL();
-    BufferSwap::UseSDL();
 }
 
 } // namespace

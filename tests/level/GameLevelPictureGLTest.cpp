@@ -10,6 +10,7 @@
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/Shield.h"
+#include "support/FakeSeams.h"
 #include "support/GLWindow.h"
 #include "support/ManualClock.h"
 #include "world/Camera.h"
@@ -17,18 +18,12 @@
 
 namespace {
 
-Uint8 NoMouse(int* x, int* y)
-{
-    if (x) *x = 0;
-    if (y) *y = 0;
-    return 0;
-}
-
 using Pixel = GLWindow::Pixel;
 
 class LevelPicture : public ::testing::Test {
 protected:
     ManualClock _ticks;
+    FakeSeams _seams;
     Uint8 _keyState[SDLK_LAST];
     Screen _screen;
     GameLevel::GameOptions _options;
@@ -51,8 +46,9 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
-        InputState::_getRelativeMouseState = NoMouse;
-        InputState::_getMouseState = NoMouse;
+        _seams._relativeMouse = FakeSeams::NoMouse;
+        _seams._mouse = FakeSeams::NoMouse;
+        _seams.Install();
         std::memset(_keyState, 0, sizeof(_keyState));
         std::memset(&_options, 0, sizeof(_options));
         _options.fog = 1;
@@ -76,7 +72,7 @@ protected:
     void TearDown() override
     {
         delete _level;
-        InputState::UseSDL();
+        _seams.Remove();
         EnemyAI::_numKills = 0;
         Shield::_numDestroyed = 0;
         glDisable(GL_FOG);

@@ -14,6 +14,7 @@
 #include "level/Shield.h"
 #include "level/Weapon.h"
 #include "models/Body.h"
+#include "support/FakeSeams.h"
 #include "support/CombatStage.h"
 #include "support/GLWindow.h"
 #include "support/LevelFixture.h"
@@ -23,17 +24,11 @@
 
 namespace {
 
-Uint8 NoMouse(int* x, int* y)
-{
-    if (x) *x = 0;
-    if (y) *y = 0;
-    return 0;
-}
-
 class LevelRules : public ::testing::Test {
 protected:
     CombatStage _stage;  // a working folder with the sounds a level needs
     ManualClock _ticks;
+    FakeSeams _seams;
     Uint8 _keyState[SDLK_LAST];
     Screen _screen;
     GameLevel::GameOptions _options;
@@ -44,8 +39,9 @@ protected:
         ASSERT_TRUE(_stage._ready);
         GLWindow::ResetState();
         HeldKeys::Forget();
-        InputState::_getRelativeMouseState = NoMouse;
-        InputState::_getMouseState = NoMouse;
+        _seams._relativeMouse = FakeSeams::NoMouse;
+        _seams._mouse = FakeSeams::NoMouse;
+        _seams.Install();
         std::memset(_keyState, 0, sizeof(_keyState));
         std::memset(&_options, 0, sizeof(_options));
         _screen._width = GLWindow::kWidth;
@@ -74,8 +70,7 @@ protected:
     void TearDown() override
     {
         delete _level;
-        InputState::UseSDL();
-        EventSource::UseSDL();
+        _seams.Remove();
         HeldKeys::Forget();
         EnemyAI::_numKills = 0;
         Shield::_numDestroyed = 0;
@@ -356,25 +351,14 @@ TEST_F(LevelRules, HoldingEscapeEndsTheFlyBy)
     EXPECT_FLOAT_EQ(250.0f, _level->_camera->_position.x);
 }
 
-int gStaleX = 0;
-int gStaleY = 0;
-
-Uint8 StaleMouse(int* x, int* y)
-{
-    *x = gStaleX;
-    *y = gStaleY;
-    gStaleX = gStaleY = 0;
-    return 0;
-}
-
 TEST_F(LevelRules, TheLandingLooksAheadWhateverTheMouseDidBefore)
 {
-    InputState::_getRelativeMouseState = StaleMouse;
+    _seams._feedMotion = true;
     _level->ResetPlayState();
     _level->_camera->SetPosition(0.0f, 10000.0f, 0.0f);
     _level->_camera->SetView(CVector3(0.0f, 0.0f, 1.0f));
-    gStaleX = 300;   // moved in the menu and during the fly-by
-    gStaleY = -420;
+    _seams._motionX = 300;   // moved in the menu and during the fly-by
+    _seams._motionY = -420;
     _level->_introTimeLeft = -1.0f;
     _level->UpdateIntroFlyBy();
     ASSERT_TRUE(_level->_landing);
@@ -386,8 +370,8 @@ TEST_F(LevelRules, TheLandingLooksAheadWhateverTheMouseDidBefore)
     EXPECT_LT(heading.z, 0.0f);
     int frames = 0;
     while (_level->_landing && frames++ < 1000) {
-        gStaleX = 40;  // the warp's motion, and a hand on the mouse while descending
-        gStaleY = 25;
+        _seams._motionX = 40;  // the warp's motion, and a hand on the mouse while descending
+        _seams._motionY = 25;
         _level->UpdatePlayerControl();
     }
     ASSERT_FALSE(_level->_landing);
@@ -395,20 +379,9 @@ TEST_F(LevelRules, TheLandingLooksAheadWhateverTheMouseDidBefore)
     CVector3 after = camera->_view - camera->_position;
     EXPECT_NEAR(std::atan2(heading.x, heading.z), std::atan2(after.x, after.z), 1e-4f);
     // Once landed, the mouse looks again.
-    gStaleY = 100;
+    _seams._motionY = 100;
     _level->UpdatePlayerControl();
     EXPECT_LT(camera->ViewPitchDegrees(), -1.0f);
-}
-
-std::vector<SDL_Event> gEvents;
-
-int PollScript(SDL_Event* event)
-{
-    if (gEvents.empty())
-        return 0;
-    *event = gEvents.front();
-    gEvents.erase(gEvents.begin());
-    return 1;
 }
 
 // A key through the event poll and the key state array, as SDL delivers it: a press,
@@ -418,14 +391,14 @@ protected:
     void SetUp() override
     {
         LevelRules::SetUp();
-        EventSource::_pollEvent = PollScript;
+        _seams._feedEvents = true;
         Restart();
     }
 
     // The level as its loop starts it, no key down.
     void Restart()
     {
-        gEvents.clear();
+        _seams._events.clear();
         HeldKeys::Forget();
         std::memset(_keyState, 0, sizeof(_keyState));
         _level->ResetPlayState();
@@ -438,7 +411,7 @@ protected:
         SDL_Event event = {};
         event.type = event.key.type = type;
         event.key.keysym.sym = sym;
-        gEvents.push_back(event);
+        _seams._events.push_back(event);
         _keyState[sym] = type == SDL_KEYDOWN;
     }
 

@@ -9,6 +9,7 @@
 #include "core/Screen.h"
 #include "media/GraphicMouse.h"
 #include "media/Texture.h"
+#include "support/FakeSeams.h"
 #include "support/GLWindow.h"
 #include "support/MediaFixtures.h"
 
@@ -41,7 +42,9 @@ TEST(GraphicMouseGL, DrawsA32PixelSquareCentredOnThePointer)
     screen._width = GLWindow::kWidth;
     screen._height = GLWindow::kHeight;
     screen._fullScreen = 0;
-    InputState::_getMouseState = MouseAt100x60;
+    FakeSeams seams;
+    seams._mouse = MouseAt100x60;
+    seams.Install();
     {
         GraphicMouse mouse(ball.c_str(), &screen);
         ASSERT_NE(0u, mouse._texture->_texID);
@@ -67,7 +70,7 @@ TEST(GraphicMouseGL, DrawsA32PixelSquareCentredOnThePointer)
         glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
         EXPECT_EQ(1, depth);
     }
-    InputState::UseSDL();
+    seams.Remove();
     glBindTexture(GL_TEXTURE_2D, 0);
     std::remove(ball.c_str());
     rmdir(dir.c_str());

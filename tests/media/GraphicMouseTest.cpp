@@ -3,6 +3,7 @@
 #include "core/InputState.h"
 #include "core/Screen.h"
 #include "media/GraphicMouse.h"
+#include "support/FakeSeams.h"
 
 namespace {
 
@@ -20,12 +21,14 @@ Uint8 FedMouse(int* x, int* y)
 
 class PointerSmoothing : public testing::Test {
 protected:
+    FakeSeams _seams;
     Screen _screen;
     GraphicMouse* _mouse = nullptr;
 
     void SetUp() override
     {
-        InputState::_getMouseState = FedMouse;
+        _seams._mouse = FedMouse;
+        _seams.Install();
         _screen._width = 640;
         _screen._height = 480;
         _screen._fullScreen = 1;
@@ -36,7 +39,7 @@ protected:
     void TearDown() override
     {
         delete _mouse;
-        InputState::UseSDL();
+        _seams.Remove();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "menu/MenuItem.h"
 #include "core/BufferObjects.h"
 #include "models/JIGModel.h"
+#include "support/FakeSeams.h"
 #include "support/GLWindow.h"
 #include "world/SkyBox.h"
 
@@ -132,7 +133,9 @@ TEST(MenuLoadGLTest, LoadsTheGamesMenuAndScene)
     EXPECT_NE(0u, menu._splashTexture->_texID);
     EXPECT_NE(nullptr, menu._mouse);
 
-    EventSource::_pollEvent = [](SDL_Event*) { return 0; };
+    FakeSeams noEvents;
+    noEvents._feedEvents = true;
+    noEvents.Install();
     for (int frame = 0; frame < 3; frame++) {
         menu.Update();
         menu.Render();
@@ -144,7 +147,7 @@ TEST(MenuLoadGLTest, LoadsTheGamesMenuAndScene)
     menu.RebuildLists();
     EXPECT_TRUE(BufferObjects::_isBuffer(menu._titleModel->_buffer));
     EXPECT_EQ(GL_NO_ERROR, (int)glGetError());
-    EventSource::UseSDL();
+    noEvents.Remove();
     MenuItem::_time = nullptr;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);

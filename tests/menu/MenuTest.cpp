@@ -20,6 +20,7 @@
 #include "menu/MenuItemKey.h"
 #include "menu/MenuItemSubmenu.h"
 #include "menu/MenuScreen.h"
+#include "support/FakeSeams.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -331,17 +332,6 @@ TEST_F(MenuFileTest, SetChooseItemValueList)
 }
 
 // The menu loop, fed by a script of events.
-std::deque<SDL_Event> gEvents;
-
-int PollScript(SDL_Event* event)
-{
-    if (gEvents.empty())
-        return 0;
-    *event = gEvents.front();
-    gEvents.pop_front();
-    return 1;
-}
-
 SDL_Event KeyDown(SDLKey sym)
 {
     SDL_Event event = {};
@@ -362,14 +352,16 @@ SDL_Event OfType(Uint8 type)
 class MenuLoopTest : public MenuFileTest {
 protected:
     ManualClock _ticks;
+    FakeSeams _seams;
     Screen _display;
 
     void SetUp() override
     {
         MenuFileTest::SetUp();
-        gEvents.clear();
+        _seams._events.clear();
         HeldKeys::Forget();
-        EventSource::_pollEvent = PollScript;
+        _seams._feedEvents = true;
+        _seams.Install();
         _display._width = 800;
         _display._height = 600;
         _display._fullScreen = 1;
@@ -387,7 +379,7 @@ protected:
 
     void TearDown() override
     {
-        EventSource::UseSDL();
+        _seams.Remove();
         HeldKeys::Forget();
         MenuItem::_time = nullptr;
         MenuFileTest::TearDown();
@@ -397,7 +389,7 @@ protected:
     void Frame(const SDL_Event* event = nullptr)
     {
         if (event)
-            gEvents.push_back(*event);
+            _seams._events.push_back(*event);
         _ticks.Advance(10);
         _menu.Update();
     }
@@ -454,7 +446,7 @@ TEST_F(MenuLoopTest, ChooserWithoutStoredKeyAddsIt)
     ASSERT_TRUE(menu.ReadMenuFile(_path.c_str()));
     testing::internal::GetCapturedStdout();  // its missing-key line
     menu._splashPhase = 0;
-    gEvents.push_back(KeyDown(SDLK_SPACE));
+    _seams._events.push_back(KeyDown(SDLK_SPACE));
     testing::internal::CaptureStdout();
     menu.Update();
     EXPECT_EQ("new key:soundfx value:0\n", testing::internal::GetCapturedStdout());
@@ -462,9 +454,9 @@ TEST_F(MenuLoopTest, ChooserWithoutStoredKeyAddsIt)
     EXPECT_EQ(0, menu._actionValue);
 
     // An action item writes nothing.
-    gEvents.push_back(KeyDown(SDLK_DOWN));
+    _seams._events.push_back(KeyDown(SDLK_DOWN));
     menu.Update();
-    gEvents.push_back(KeyDown(SDLK_RETURN));
+    _seams._events.push_back(KeyDown(SDLK_RETURN));
     testing::internal::CaptureStdout();
     menu.Update();
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
@@ -535,11 +527,11 @@ TEST_F(MenuLoopTest, CloseAndResizeInEveryPhase)
 
 TEST_F(MenuLoopTest, OneEventPerFrame)
 {
-    gEvents.push_back(KeyDown(SDLK_DOWN));
-    gEvents.push_back(KeyDown(SDLK_DOWN));
+    _seams._events.push_back(KeyDown(SDLK_DOWN));
+    _seams._events.push_back(KeyDown(SDLK_DOWN));
     Frame();
     EXPECT_EQ(1, Current()->_selected);
-    EXPECT_EQ(1u, gEvents.size());
+    EXPECT_EQ(1u, _seams._events.size());
     Frame();
     EXPECT_EQ(2, Current()->_selected);
 }
@@ -651,7 +643,7 @@ TEST_F(MenuLoopTest, RowsFollowTheScreensTop)
         int highlighted;  // -1: none
     } cases[] = {{300, -1}, {330, -1}, {331, 0}, {359, 0}, {360, 1}, {419, 2}, {420, -1}};
     for (const Case& c : cases) {
-        gEvents.push_back(Motion(400, c.y));
+        _seams._events.push_back(Motion(400, c.y));
         menu.Update();
         int highlighted = -1;
         for (int i = 0; i < screen->_itemCount; ++i)
@@ -687,7 +679,7 @@ protected:
 
     std::string Press(SDLKey sym)
     {
-        gEvents.push_back(KeyDown(sym));
+        _seams._events.push_back(KeyDown(sym));
         testing::internal::CaptureStdout();
         _keysMenu.Update();
         return testing::internal::GetCapturedStdout();
@@ -736,7 +728,7 @@ TEST_F(MenuKeyTest, EscapeAndAClickLeaveTheKeyAndASwapShowsOnBothItems)
     SDL_Event click = OfType(SDL_MOUSEBUTTONDOWN);
     click.button.x = 5;
     click.button.y = 5;
-    gEvents.push_back(click);
+    _seams._events.push_back(click);
     testing::internal::CaptureStdout();
     _keysMenu.Update();
     EXPECT_EQ("key_forward unchanged\n", testing::internal::GetCapturedStdout());
@@ -765,9 +757,9 @@ TEST_F(MenuLoopTest, BackOnTheFirstScreenStaysThere)
     std::ofstream(_path) << Screen1(items);
     ASSERT_TRUE(menu.ReadMenuFile(_path.c_str()));
     menu._splashPhase = 0;
-    gEvents.push_back(KeyDown(SDLK_UP));
+    _seams._events.push_back(KeyDown(SDLK_UP));
     menu.Update();
-    gEvents.push_back(KeyDown(SDLK_RETURN));
+    _seams._events.push_back(KeyDown(SDLK_RETURN));
     menu.Update();
     EXPECT_EQ((std::vector<int>{0}), menu._screenStack);
     EXPECT_EQ(0, menu._currentScreen);

@@ -1,15 +1,16 @@
 #pragma once
-#include "core/TickSource.h"
+#include "core/SeamScope.h"
+#include "core/StandIn.h"
 
-// Drives every GlobalTime by hand while alive; restores SDL's ticks afterwards.
-class ManualClock {
+// Drives every GlobalTime by hand while alive; the seams it found come back afterwards.
+class ManualClock : public StandIn {
 public:
-    static unsigned int _now;
+    unsigned int _now;
+    SeamScope _scope;
 
-    ManualClock(unsigned int start = 1000) { _now = start; TickSource::_getTicks = Ticks; }
-    ~ManualClock() { TickSource::UseSDL(); }
+    explicit ManualClock(unsigned int start = 1000) : _now(start), _scope(this) {}
     void Advance(unsigned int ms) { _now += ms; }
     void Set(unsigned int ms) { _now = ms; }
 
-    static unsigned int Ticks() { return _now; }
+    unsigned int Ticks() override { return _now; }
 };

@@ -7,14 +7,6 @@
 
 #include "support/GLWindow.h"
 
-namespace {
-
-void KeepBackBuffer()
-{
-}
-
-} // namespace
-
 void ScriptedFrames::SetUp()
 {
     struct stat st;
@@ -25,16 +17,13 @@ void ScriptedFrames::SetUp()
     glMatrixMode(GL_PROJECTION);
     gluPerspective(45.0, 4.0 / 3.0, 1.0, 8000.0);
     glMatrixMode(GL_MODELVIEW);
-    BufferSwap::_swap = KeepBackBuffer;
+    _scope = new SeamScope(&_keepBackBuffer);
 }
 
 void ScriptedFrames::TearDown()
 {
-    TickSource::_getTicks = _ticks;
-    InputState::_getKeyState = _keys;
-    InputState::_getRelativeMouseState = _motion;
-    InputState::_getMouseState = _buttons;
-    BufferSwap::_swap = _swap;
+    delete _scope;
+    _scope = nullptr;
     glDisable(GL_FOG);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

@@ -7,21 +7,11 @@
 #include "BotPolicy.h"
 #include "core/GlobalTime.h"
 #include "core/InputState.h"
+#include "support/FakeSeams.h"
 #include "support/ManualClock.h"
 #include "world/Camera.h"
 
 namespace {
-
-int gMouseX = 0;
-int gMouseY = 0;
-
-Uint8 FakeRelativeMouse(int* x, int* y)
-{
-    *x = gMouseX;
-    *y = gMouseY;
-    gMouseX = gMouseY = 0;
-    return 0;
-}
 
 float Angle(const CVector3& a, const CVector3& b)
 {
@@ -32,12 +22,17 @@ float Angle(const CVector3& a, const CVector3& b)
 class BotPolicyTest : public ::testing::Test {
 protected:
     ManualClock _manual;
+    FakeSeams _seams;
     GlobalTime _clock;
     Camera _camera;
 
     BotPolicyTest() : _camera(&_clock) { _clock._delta = 20.0f; }
-    void SetUp() override { InputState::_getRelativeMouseState = FakeRelativeMouse; }
-    void TearDown() override { InputState::UseSDL(); }
+    void SetUp() override
+    {
+        _seams._feedMotion = true;
+        _seams.Install();
+    }
+    void TearDown() override { _seams.Remove(); }
 };
 
 }  // namespace
@@ -63,7 +58,7 @@ TEST_F(BotPolicyTest, MouseMotionTurnsTheCameraOntoTheTarget)
         // As the robot plays: a limited turn each frame until the aim settles.
         for (int frame = 0; frame < 200; ++frame) {
             BotPolicy::MouseTowards(_camera._view - _camera._position, c.target, _camera._screenWidth / 2,
-                                    _camera._screenHeight / 2, _camera._invertMouse, 0.05f, &gMouseX, &gMouseY);
+                                    _camera._screenHeight / 2, _camera._invertMouse, 0.05f, &_seams._motionX, &_seams._motionY);
             _camera.SetViewByMouse();
         }
         EXPECT_LT(Angle(_camera._view - _camera._position, c.target), 0.01f)

@@ -5,33 +5,27 @@
 #include "core/GlobalTime.h"
 #include "core/InputState.h"
 #include "core/Screen.h"
+#include "support/FakeSeams.h"
 #include "support/ManualClock.h"
 #include "world/Camera.h"
 
 namespace {
 
-int gMouseX = 0;
-int gMouseY = 0;
-
-Uint8 FakeRelativeMouse(int* x, int* y)
-{
-    *x = gMouseX;
-    *y = gMouseY;
-    gMouseX = 0;
-    gMouseY = 0;
-    return 0;
-}
-
 class CameraTest : public ::testing::Test {
 protected:
     ManualClock _ticks;
+    FakeSeams _seams;
     GlobalTime _clock;
     Camera _camera;
 
     CameraTest() : _camera(&_clock) { _clock._delta = 10.0f; }
 
-    void SetUp() override { InputState::_getRelativeMouseState = FakeRelativeMouse; }
-    void TearDown() override { InputState::UseSDL(); }
+    void SetUp() override
+    {
+        _seams._feedMotion = true;
+        _seams.Install();
+    }
+    void TearDown() override { _seams.Remove(); }
 
     void Place(const CVector3& position, const CVector3& view)
     {
@@ -41,8 +35,8 @@ protected:
 
     void Mouse(int x, int y)
     {
-        gMouseX = x;
-        gMouseY = y;
+        _seams._motionX = x;
+        _seams._motionY = y;
         _camera.SetViewByMouse();
     }
 

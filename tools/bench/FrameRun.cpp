@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/InputState.h"
 #include "core/Screen.h"
-#include "core/TickSource.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/Shield.h"
@@ -31,6 +29,16 @@ static int NextDraw() { return GameRandom::Next(); }
 #else
 static void SeedDraws() { std::srand(1); }
 static int NextDraw() { return std::rand(); }
+#endif
+
+// Today's seams are one record a stand-in derives from; the baseline's are function pointers.
+#if __has_include("core/StandIn.h")
+#include "core/SeamScope.h"
+#include "core/StandIn.h"
+#define FRAME_RUN_STAND_IN 1
+#else
+#include "core/InputState.h"
+#include "core/TickSource.h"
 #endif
 
 namespace {
@@ -66,6 +74,21 @@ Uint8 ScriptButtons(int* x, int* y)
     if (y) *y = 0;
     return gFiring ? SDL_BUTTON(1) : 0;
 }
+
+#ifdef FRAME_RUN_STAND_IN
+class Script : public StandIn {
+public:
+    unsigned int Ticks() override { return ScriptTicks(); }
+    int KeyState(Uint8** keys) override
+    {
+        int count = 0;
+        *keys = ScriptKeys(&count);
+        return count;
+    }
+    Uint8 RelativeMouse(int* x, int* y) override { return ScriptMotion(x, y); }
+    Uint8 Mouse(int* x, int* y) override { return ScriptButtons(x, y); }
+};
+#endif
 
 struct Fnv {
     unsigned long long _h = 1469598103934665603ULL;
@@ -121,7 +144,7 @@ std::string WithExtraEnemies(const char* levelFile, int extra)
 unsigned int FrameRun::_now = 1000;
 int FrameRun::_lift = -2;
 
-FrameRun::FrameRun(Screen* screen) : _level(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false), _noDetail(false), _noFog(false)
+FrameRun::FrameRun(Screen* screen) : _level(nullptr), _script(nullptr), _scope(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false), _noDetail(false), _noFog(false)
 {
 }
 
@@ -137,10 +160,15 @@ bool FrameRun::Start(const char* levelFile, int extraEnemies)
     gFiring = false;
     _now = 1000;
     _frame = 0;
+#ifdef FRAME_RUN_STAND_IN
+    _script = new Script;
+    _scope = new SeamScope(_script);
+#else
     TickSource::_getTicks = ScriptTicks;
     InputState::_getKeyState = ScriptKeys;
     InputState::_getRelativeMouseState = ScriptMotion;
     InputState::_getMouseState = ScriptButtons;
+#endif
     SeedDraws();
     EnemyAI::_numKills = 0;
     Shield::_numDestroyed = 0;
@@ -293,4 +321,10 @@ void FrameRun::Finish()
 {
     delete _level;
     _level = nullptr;
+#ifdef FRAME_RUN_STAND_IN
+    delete _scope;
+    delete _script;
+#endif
+    _scope = nullptr;
+    _script = nullptr;
 }

@@ -2,6 +2,8 @@
 
 class GameLevel;
 class Screen;
+class SeamScope;
+class StandIn;
 struct GameOptions;
 
 // Runs one level on a fixed script, so that every run draws the same frames: the clock
@@ -11,6 +13,8 @@ struct GameOptions;
 class FrameRun {
 public:
     GameLevel* _level;
+    StandIn* _script;   // the script's seams, installed from Start to Finish
+    SeamScope* _scope;
     Screen* _screen;
     int _frame;        // frames drawn since Start
     bool _walking;     // "w" held in play

@@ -25,8 +25,9 @@
 #include "core/BufferSwap.h"
 #include "core/Game.h"
 #include "core/Screen.h"
+#include "core/SeamScope.h"
 #include "core/StageMark.h"
-#include "core/SwapInterval.h"
+#include "core/StandIn.h"
 #include "fileio/KeyPreferences.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
@@ -198,7 +199,21 @@ struct Result {
     int _enemies = 0;
 };
 
+// The benchmark's seams: no wait for the display's refresh, and the frame's stage marks to
+// whoever times them now.
+class BenchSeams : public StandIn {
+public:
+    void (*_mark)(int stage) = nullptr;
+    int SwapInterval() override { return 0; }
+    void Mark(int stage) override
+    {
+        if (_mark)
+            _mark(stage);
+    }
+};
+
 struct Bench {
+    BenchSeams _seams;
     Screen _screen;
     int _reps = 5;
     std::string _baseline = "baseline/brelix_frames";
@@ -219,12 +234,12 @@ struct Bench {
         if (!run.Start(r._level.c_str(), r._crowd))
             return false;
         out._enemies = run._level->_numEnemies;
-        StageMark::_mark = MarkStage;
+        _seams._mark = MarkStage;
         for (int view = 0; view < 2; ++view) {
             if (view == 1) {
-                StageMark::_mark = nullptr;
+                _seams._mark = nullptr;
                 run.SkipToPlay();
-                StageMark::_mark = MarkStage;
+                _seams._mark = MarkStage;
             }
             std::memset(gStageMs, 0, sizeof(gStageMs));
             int frames = view == 0 ? r._flybyFrames : r._playFrames;
@@ -243,7 +258,7 @@ struct Bench {
             for (int s = 0; s < StageMark::kStageCount; ++s)
                 (view == 0 ? out._flybyStages : out._playStages)[s]._values.push_back(gStageMs[s] / (drawn ? drawn : 1));
         }
-        StageMark::_mark = nullptr;
+        _seams._mark = nullptr;
         return true;
     }
 
@@ -290,12 +305,12 @@ struct Bench {
         run._noDetail = r._noDetail;
         if (!run.Start(r._level.c_str(), r._crowd))
             return false;
-        StageMark::_mark = CaptureMark;
+        _seams._mark = CaptureMark;
         for (int view = 0; view < 2; ++view) {
             if (view == 1) {
-                StageMark::_mark = nullptr;
+                _seams._mark = nullptr;
                 run.SkipToPlay();
-                StageMark::_mark = CaptureMark;
+                _seams._mark = CaptureMark;
             }
             int frames = view == 0 ? r._flybyFrames : r._playFrames;
             int drawn = 0;
@@ -318,7 +333,7 @@ struct Bench {
                 (view == 0 ? out._floorFlyby : out._floorPlay)[kind]._values.push_back(ms[kind] / (drawn ? drawn : 1));
             (view == 0 ? out._floorGameFlyby : out._floorGamePlay)._values.push_back(gameMs / (drawn ? drawn : 1));
         }
-        StageMark::_mark = nullptr;
+        _seams._mark = nullptr;
         return true;
     }
 
@@ -739,7 +754,7 @@ int main(int argc, char** argv)
     b._haveBaseline = !framesOnly && !b._baseline.empty() && std::ifstream(b._baseline).good();
     if (!b._haveBaseline && !framesOnly)
         std::printf("no baseline build at %s: no figures of today's code\n", b._baseline.c_str());
-    SwapInterval::_interval = 0;
+    SeamScope seams(&b._seams);
     if (!b._screen.Init(0, false, 32)) {
         std::fprintf(stderr, "No screen for the benchmark\n");
         return 1;

@@ -5,19 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/EventSource.h"
 #include "core/GameRandom.h"
 #include "core/Game.h"
-#include "core/InputState.h"
 #include "core/Screen.h"
-#include "core/TickSource.h"
+#include "core/SeamScope.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/Shield.h"
 #include "world/Camera.h"
 #include "world/Terrain.h"
-
-BotRun* BotRun::_current = nullptr;
 
 namespace {
 // The game's own clock never starts at 0.
@@ -29,7 +25,7 @@ const unsigned int kFlyByLimit = 60000;
 BotRun::BotRun(int level, int difficulty, int policy, int seed, float capSeconds, int stepMs)
     : _gameLevel(nullptr), _policy(policy, (unsigned int)seed), _options(), _ticks(kFirstTick),
       _step((unsigned int)stepMs), _cap((unsigned int)(capSeconds * 1000.0f)), _controlStart(-1), _mouseX(0),
-      _mouseY(0), _queued(0), _ending(0), _trace(0), _traceLeft(0), _displayLists(1)
+      _mouseY(0), _queued(0), _ending(0), _trace(0), _traceLeft(0), _displayLists(1), _drawn(0)
 {
     std::memset(&_result, 0, sizeof(_result));
     _result._level = level;
@@ -44,27 +40,26 @@ BotRun::BotRun(int level, int difficulty, int policy, int seed, float capSeconds
 
 unsigned int BotRun::Ticks()
 {
-    return _current->_ticks;
+    return _ticks;
 }
 
-Uint8* BotRun::KeyState(int* numKeys)
+int BotRun::KeyState(Uint8** keys)
 {
-    if (numKeys)
-        *numKeys = SDLK_LAST;
-    return _current->_keys;
+    *keys = _keys;
+    return SDLK_LAST;
 }
 
 Uint8 BotRun::RelativeMouse(int* x, int* y)
 {
     if (x)
-        *x = _current->_mouseX;
+        *x = _mouseX;
     if (y)
-        *y = _current->_mouseY;
-    _current->_mouseX = _current->_mouseY = 0;
+        *y = _mouseY;
+    _mouseX = _mouseY = 0;
     return 0;
 }
 
-Uint8 BotRun::MouseButtons(int* x, int* y)
+Uint8 BotRun::Mouse(int* x, int* y)
 {
     if (x)
         *x = 0;
@@ -75,17 +70,24 @@ Uint8 BotRun::MouseButtons(int* x, int* y)
 
 int BotRun::Poll(SDL_Event* event)
 {
-    BotRun* run = _current;
-    if (run->_queued > 0) {
-        *event = run->_queue[0];
-        std::memmove(run->_queue, run->_queue + 1, sizeof(SDL_Event) * (run->_queued - 1));
-        run->_queued--;
+    if (_queued > 0) {
+        *event = _queue[0];
+        std::memmove(_queue, _queue + 1, sizeof(SDL_Event) * (_queued - 1));
+        _queued--;
         return 1;
     }
-    // The game asks until the queue is empty, once per frame: the next frame is the robot's.
     SDL_PumpEvents();
-    run->BeforeFrame();
+    // Before the first frame the level asks until the queue is empty twice: as its loop
+    // starts and as the frame begins.
+    if (!_drawn)
+        BeforeFrame();
     return 0;
+}
+
+void BotRun::FrameEnd()
+{
+    _drawn = 1;
+    BeforeFrame();
 }
 
 void BotRun::Push(Uint8 type, SDLKey key)
@@ -196,12 +198,7 @@ void BotRun::Trace(const BotControl& c)
 
 bool BotRun::Play(int width, int height)
 {
-    _current = this;
-    TickSource::_getTicks = Ticks;
-    InputState::_getKeyState = KeyState;
-    InputState::_getRelativeMouseState = RelativeMouse;
-    InputState::_getMouseState = MouseButtons;
-    EventSource::_pollEvent = Poll;
+    SeamScope seams(this);
 
     Screen screen;
     if (!screen.Init(0, false, 32)) {

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "BotPolicy.h"
+#include "core/StandIn.h"
 #include "level/GameOptions.h"
 
 class GameLevel;
@@ -29,10 +30,8 @@ struct BotResult {
 // One level played by the robot in this process: the clock, the keyboard, the mouse and the
 // event queue are the robot's (the game's seams), the frames are the game's own, drawn into a
 // small window. A run is over at Game Over, at Level Complete or at the time cap.
-class BotRun {
+class BotRun : public StandIn {
 public:
-    static BotRun* _current;
-
     GameLevel* _gameLevel;
     BotPolicy _policy;
     BotResult _result;
@@ -49,21 +48,24 @@ public:
     int _trace;                 // a line a second on standard error
     float _traceLeft;
     int _displayLists;          // terrain and sky from the display lists the level builds
+    int _drawn;                 // a frame has ended
 
     BotRun(int level, int difficulty, int policy, int seed, float capSeconds, int stepMs);
 
     // Plays the run in a window of the given size; false when there is no screen or level.
     bool Play(int width, int height);
 
-    // The robot's side of the seams, once per frame: the clock moves on one step, the policy
-    // decides, the end of the run is noticed.
+    // The robot's side of the seams, at each poll that finds no event until a frame has been
+    // drawn, then at each frame's end: the clock moves on one step, the policy decides, the
+    // end of the run is noticed.
     void BeforeFrame();
 
-    static unsigned int Ticks();
-    static Uint8* KeyState(int* numKeys);
-    static Uint8 RelativeMouse(int* x, int* y);
-    static Uint8 MouseButtons(int* x, int* y);
-    static int Poll(SDL_Event* event);
+    unsigned int Ticks() override;
+    int KeyState(Uint8** keys) override;
+    Uint8 RelativeMouse(int* x, int* y) override;
+    Uint8 Mouse(int* x, int* y) override;
+    int Poll(SDL_Event* event) override;
+    void FrameEnd() override;
 
 private:
     void Push(Uint8 type, SDLKey key);

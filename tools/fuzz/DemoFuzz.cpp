@@ -14,6 +14,8 @@
 #include "core/EventSource.h"
 #include "core/HeldKeys.h"
 #include "core/InputState.h"
+#include "core/SeamScope.h"
+#include "core/StandIn.h"
 #include "core/TickSource.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoText.h"
@@ -45,33 +47,27 @@ void RecordedSize(int* width, int* height)
     *height = gHeight;
 }
 
-unsigned int LiveTicks()
-{
-    return 0;
-}
-
-int LivePoll(SDL_Event*)
-{
-    return 0;
-}
-
-Uint8* LiveKeys(int* count)
-{
-    if (count)
-        *count = SDLK_LAST;
-    return gLiveKeys;
-}
-
-Uint8 LiveMouse(int* x, int* y)
-{
-    if (x)
-        *x = 0;
-    if (y)
-        *y = 0;
-    return 0;
-}
-
-void LiveSwap() {}
+// The machine under the player: no time, no events, no keys, no mouse, a swap that draws nothing.
+class Live : public StandIn {
+public:
+    unsigned int Ticks() override { return 0; }
+    int Poll(SDL_Event*) override { return 0; }
+    int KeyState(Uint8** keys) override
+    {
+        *keys = gLiveKeys;
+        return SDLK_LAST;
+    }
+    Uint8 RelativeMouse(int* x, int* y) override { return Mouse(x, y); }
+    Uint8 Mouse(int* x, int* y) override
+    {
+        if (x)
+            *x = 0;
+        if (y)
+            *y = 0;
+        return 0;
+    }
+    void Swap() override {}
+};
 
 }  // namespace
 
@@ -80,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     std::string path = FuzzInput::AsFile(bytes, size);
     if (path.empty())
         return 0;
-    SeamSet live = {LiveTicks, LivePoll, LiveKeys, LiveMouse, LiveMouse, LiveSwap};
-    live.Install();
+    Live live;
+    SeamScope liveSeams(&live);
     HeldKeys::Forget();
     DemoPlayer player;
     if (!player.Open(path.c_str()))
@@ -116,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         case 'N':
             if (EventSource::Poll(&event))
                 sum += event.type == SDL_KEYDOWN ? event.key.keysym.sym + event.key.keysym.mod : event.type;
-            sum += InputState::_getKeyState(nullptr)[SDLK_w];
+            sum += InputState::KeyState(nullptr)[SDLK_w];
             break;
         case 'K':
             break;
@@ -124,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             camera.SetViewByMouse();
             break;
         case 'M':
-            sum += InputState::_getMouseState(&x, &y) + x / 2 + y / 2;
+            sum += InputState::Mouse(&x, &y) + x / 2 + y / 2;
             break;
         case 'F':
             BufferSwap::Swap();

@@ -17,8 +17,9 @@
 
 #include "datagen/Image.h"
 #include "datagen/ImageWriter.h"
-#include "core/EventSource.h"
 #include "core/Screen.h"
+#include "core/SeamScope.h"
+#include "core/StandIn.h"
 #include "fileio/FileParser.h"
 #include "fileio/KeyPreferences.h"
 #include "media/CFont.h"
@@ -522,7 +523,11 @@ void PictureSheet(CFont& font)
     Save("pictures");
 }
 
-int NoEvent(SDL_Event*) { return 0; }
+// No events reach the menu drawn for the sheet.
+class NoEvents : public StandIn {
+public:
+    int Poll(SDL_Event*) override { return 0; }
+};
 
 // The menu as the game draws it, in its three intro phases and with an item highlighted:
 // four frames, each read from the front buffer after the menu's own buffer swap.
@@ -536,7 +541,8 @@ void MenuSheet()
     screen._width = kWidth;
     screen._height = kHeight;
     Menu menu;
-    EventSource::_pollEvent = NoEvent;
+    NoEvents noEvents;
+    SeamScope seams(&noEvents);
     if (!menu.Load("data/menu.txt", "data/font/textureFont", &prefs, &screen))
         return;
     glViewport(0, 0, kWidth, kHeight);

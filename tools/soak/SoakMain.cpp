@@ -32,16 +32,15 @@ static double StatusMB(const char* key)
     return kb / 1024.0;
 }
 
-static void NoteGame(int games)
+static void NoteGame(const SoakPlayer& player, int games)
 {
     double rss = StatusMB("VmRSS:");
     if (games == 1)
         gFirstGameMB = rss;
     gLastGameMB = rss;
-    SoakPlayer* player = SoakPlayer::_active;
     if (games == 1 || games % 25 == 0)
         std::printf("soak games=%i game_hours=%.3f frames=%lld rss_mb=%.1f\n", games,
-                    player->_gameSeconds / 3600.0, player->_frames, rss);
+                    player._gameSeconds / 3600.0, player._frames, rss);
 }
 
 int main(int argc, char** argv)
@@ -71,9 +70,11 @@ int main(int argc, char** argv)
     int status;
     {
         Game game;
+        player._game = &game;
         status = game.Init();
         SDL_WM_GrabInput(SDL_GRAB_OFF);
         SDL_Quit();
+        player._game = nullptr;
     }
     player.Stop();
     int games = player._games;

@@ -3,32 +3,32 @@
 #include <cstring>
 
 #include "core/Game.h"
-
-SoakPlayer* SoakPlayer::_active = nullptr;
+#include "core/SeamScope.h"
 
 SoakPlayer::SoakPlayer(uint64_t seed)
     : _state(seed * 2654435761ULL + 88172645463325252ULL), _now(1000), _gameSeconds(0.0), _endSeconds(3600.0),
       _frames(0), _games(0), _inLevel(0), _menuPlan(0), _menuItem(0), _mouseX(0), _mouseY(0), _relX(0), _relY(0),
-      _buttons(0), _width(640), _height(480), _source(), _onGameEnd(nullptr)
+      _buttons(0), _width(640), _height(480), _game(nullptr), _scope(nullptr), _onGameEnd(nullptr)
 {
     std::memset(_keys, 0, sizeof _keys);
     std::memset(_holdFrames, 0, sizeof _holdFrames);
 }
 
+SoakPlayer::~SoakPlayer()
+{
+    Stop();
+}
+
 void SoakPlayer::Start()
 {
-    _source = SeamSet::Current();
-    SeamSet mine = {Ticks, Poll, KeyState, RelativeMouse, Mouse, Swap};
-    mine.Install();
-    _active = this;
+    delete _scope;
+    _scope = new SeamScope(this);
 }
 
 void SoakPlayer::Stop()
 {
-    if (_active != this)
-        return;
-    _source.Install();
-    _active = nullptr;
+    delete _scope;
+    _scope = nullptr;
 }
 
 unsigned int SoakPlayer::Next(unsigned int below)
@@ -106,7 +106,7 @@ void SoakPlayer::PlanMenu()
     }
     static const SDLKey kMenuKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_RETURN, SDLK_ESCAPE, SDLK_SPACE};
     // On the first screen Return and space would choose Play or Quit: only the arrows there.
-    bool firstScreen = Game::_current && Game::_current->_menu._currentScreen == 0;
+    bool firstScreen = _game && _game->_menu._currentScreen == 0;
     if (Chance(150))
         Tap(kMenuKeys[Next(firstScreen ? 2 : sizeof kMenuKeys / sizeof kMenuKeys[0])]);
     if (_menuPlan == 0) {
@@ -175,73 +175,69 @@ void SoakPlayer::PlanFrame()
 
 unsigned int SoakPlayer::Ticks()
 {
-    return _active->_now;
+    return _now;
 }
 
 int SoakPlayer::Poll(SDL_Event* event)
 {
-    SoakPlayer* self = _active;
     SDL_Event live;
-    while (self->_source._poll(&live)) {
+    while (_below->Poll(&live)) {
     }
-    if (self->_queue.empty())
+    if (_queue.empty())
         return 0;
-    *event = self->_queue.front();
-    self->_queue.pop_front();
+    *event = _queue.front();
+    _queue.pop_front();
     if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
-        self->_keys[event->key.keysym.sym] = event->type == SDL_KEYDOWN;
+        _keys[event->key.keysym.sym] = event->type == SDL_KEYDOWN;
     return 1;
 }
 
-Uint8* SoakPlayer::KeyState(int* numKeys)
+int SoakPlayer::KeyState(Uint8** keys)
 {
-    if (numKeys)
-        *numKeys = SDLK_LAST;
-    return _active->_keys;
+    *keys = _keys;
+    return SDLK_LAST;
 }
 
 Uint8 SoakPlayer::RelativeMouse(int* x, int* y)
 {
-    SoakPlayer* self = _active;
     if (x)
-        *x = self->_relX;
+        *x = _relX;
     if (y)
-        *y = self->_relY;
-    self->_relX = self->_relY = 0;
-    return self->_buttons;
+        *y = _relY;
+    _relX = _relY = 0;
+    return _buttons;
 }
 
 Uint8 SoakPlayer::Mouse(int* x, int* y)
 {
     if (x)
-        *x = _active->_mouseX;
+        *x = _mouseX;
     if (y)
-        *y = _active->_mouseY;
-    return _active->_buttons;
+        *y = _mouseY;
+    return _buttons;
 }
 
-void SoakPlayer::Swap()
+void SoakPlayer::FrameEnd()
 {
-    SoakPlayer* self = _active;
-    self->_source._swap();
-    ++self->_frames;
+    _below->FrameEnd();
+    ++_frames;
     // Now and then two frames in one millisecond.
-    unsigned int step = self->Chance(10) ? 0 : self->Next(801);
-    self->_now += step;
-    self->_gameSeconds += step * 0.001;
+    unsigned int step = Chance(10) ? 0 : Next(801);
+    _now += step;
+    _gameSeconds += step * 0.001;
     SDL_Surface* surface = SDL_GetVideoSurface();
     if (surface) {
-        self->_width = surface->w;
-        self->_height = surface->h;
+        _width = surface->w;
+        _height = surface->h;
     }
-    const Game* game = Game::_current;
+    const Game* game = _game;
     int inLevel = game && game->_menu._actionID == Game::kActionPlay ? 1 : 0;
-    if (inLevel && !self->_inLevel) {
-        ++self->_games;
-        self->_buttons = 0;
-    } else if (!inLevel && self->_inLevel && self->_onGameEnd) {
-        self->_onGameEnd(self->_games);
+    if (inLevel && !_inLevel) {
+        ++_games;
+        _buttons = 0;
+    } else if (!inLevel && _inLevel && _onGameEnd) {
+        _onGameEnd(*this, _games);
     }
-    self->_inLevel = inLevel;
-    self->PlanFrame();
+    _inLevel = inLevel;
+    PlanFrame();
 }

@@ -3,17 +3,16 @@
 #include <cstdint>
 #include <deque>
 
-#include "demo/SeamSet.h"
+#include "core/StandIn.h"
 
 class Game;
+class SeamScope;
 
 // A random player in the seams: keys held and tapped, mouse motion and buttons, pauses,
 // window resizes and menu choices, on a clock that runs a random 0 to 800 ms a frame. Its own generator (seeded) leaves the game's draws alone, so that
 // a seed gives the same soak every time.
-class SoakPlayer {
+class SoakPlayer : public StandIn {
 public:
-    static SoakPlayer* _active;
-
     uint64_t _state;         // the player's own generator
     unsigned int _now;       // the clock the game reads, ms
     double _gameSeconds;     // time run so far
@@ -29,19 +28,21 @@ public:
     int _mouseX, _mouseY, _relX, _relY;
     Uint8 _buttons;
     int _width, _height;
-    SeamSet _source;
-    void (*_onGameEnd)(int games);  // back in the menu after a play
+    const Game* _game;       // the game played, once there is one
+    SeamScope* _scope;       // while started
+    void (*_onGameEnd)(const SoakPlayer& player, int games);  // back in the menu after a play
 
     explicit SoakPlayer(uint64_t seed);
+    ~SoakPlayer() override;
     void Start();
     void Stop();
 
-    static unsigned int Ticks();
-    static int Poll(SDL_Event* event);
-    static Uint8* KeyState(int* numKeys);
-    static Uint8 RelativeMouse(int* x, int* y);
-    static Uint8 Mouse(int* x, int* y);
-    static void Swap();
+    unsigned int Ticks() override;
+    int Poll(SDL_Event* event) override;
+    int KeyState(Uint8** keys) override;
+    Uint8 RelativeMouse(int* x, int* y) override;
+    Uint8 Mouse(int* x, int* y) override;
+    void FrameEnd() override;
 
 private:
     unsigned int Next(unsigned int below);

@@ -1,3 +1,0 @@
-#include "core/StageMark.h"
-
-StageMark::MarkFunction StageMark::_mark = nullptr;

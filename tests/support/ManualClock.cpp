@@ -1,3 +1,0 @@
-#include "support/ManualClock.h"
-
-unsigned int ManualClock::_now = 0;
