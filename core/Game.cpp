@@ -26,6 +26,7 @@ static const char* const kMenuFile = "data/menu.txt";
 
 Game* Game::_current = NULL;
 int Game::_displayOverride = -1;
+int Game::_fastOverride = 0;
 
 Game::Game()
     : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _mouseSensitivity(-1), _newPlayer(0),
@@ -76,6 +77,8 @@ void Game::LoadPreferences()
     _options.soundFX = _prefs->GetValueForKey("soundfx");
     _options.invertAxis = _prefs->GetValueForKey("invertaxis") != 0 ? 1 : 0;
     _options.difficulty = _prefs->GetValueForKey("difficulty");
+    // Written only once chosen: a file without it asks for the full picture.
+    _options.quality = _prefs->GetValueForKey("quality") == 1 ? 1 : 0;
     _mouseSensitivity = _prefs->GetValueForKey(MouseSensitivity::kPrefKey);
     // A game always starts at score 0, and the file keeps 0 for it.
     _prefs->SetValueForKey("currentscore", 0);
@@ -86,6 +89,10 @@ void Game::LoadPreferences()
     if (_displayOverride == 0 || _displayOverride == 1) {
         _options.display = _displayOverride;
         std::printf("Display for this run: %s\n", _displayOverride ? "full screen" : "window");
+    }
+    if (_fastOverride) {
+        _options.quality = 1;
+        std::printf("Quality for this run: fast\n");
     }
     _pendingOptions = _options;
 }
@@ -105,6 +112,7 @@ int Game::Init()
     }
     BuildResolutionListMenu();
     _menu.SetChooseItemValue(kActionDisplay, _options.display);
+    _menu.SetChooseItemValue(kActionQuality, _options.quality);
     WindowCommand::Register(OnWindowCommand, this);
     SDL_ShowCursor(0);
     _reloadLevel = 0;
@@ -236,6 +244,10 @@ void Game::ProcessMenuAction()
     case kActionFPSDisplay:
         _options.fpsDisplay = value != 0 ? 1 : 0;
         std::printf("fps display changed - now:%i\n", _options.fpsDisplay);
+        break;
+    case kActionQuality:
+        _options.quality = value != 0 ? 1 : 0;
+        std::printf("quality changed - now:%s\n", _options.quality ? "fast" : "full");
         break;
     case kActionMusic:
         _options.music = value;

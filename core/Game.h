@@ -22,6 +22,7 @@ public:
         kActionTerrainDetail = 303,
         kActionFog = 304,
         kActionFPSDisplay = 305,
+        kActionQuality = 306,
         kActionMusic = 401,
         kActionSoundFX = 402,
         kActionDifficulty = 501,
@@ -40,6 +41,8 @@ public:
     static Game* _current;
     // Window (0) or full screen (1) for this run whatever the preferences say; -1: as stored.
     static int _displayOverride;
+    // 1: the fast picture this run (the stored quality choice stays).
+    static int _fastOverride;
 
     Screen* _screen;
     KeyPreferences* _prefs;

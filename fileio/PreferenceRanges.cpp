@@ -8,7 +8,7 @@
 const PreferenceRanges::Range PreferenceRanges::kRanges[] = {
     {"display", 0, 1},       {"sky", 0, 1},       {"terraindetail", 0, 1}, {"fog", 0, 1},
     {"fpsdisplay", 0, 1},    {"music", 0, 3},     {"soundfx", 0, 3},       {"invertaxis", 0, 1},
-    {"difficulty", 0, 2},    {"mousesensitivity", 0, MouseSensitivity::kStepCount - 1},
+    {"difficulty", 0, 2},    {"mousesensitivity", 0, MouseSensitivity::kStepCount - 1}, {"quality", 0, 1},
 };
 const int PreferenceRanges::kRangeCount = sizeof(kRanges) / sizeof(kRanges[0]);
 
@@ -17,7 +17,7 @@ const char* const PreferenceRanges::kGameKeys[] = {
     "soundfx",    "invertaxis", "difficulty", "currentscore", "topscore", "keys",
     // Written only once the player changes them.
     "mousesensitivity", "key_forward", "key_back", "key_strafeleft", "key_straferight", "key_turnleft",
-    "key_turnright", "key_fly", "key_fire", "key_pause", "key_music", "key_fog",
+    "key_turnright", "key_fly", "key_fire", "key_pause", "key_music", "key_fog", "quality",
 };
 const int PreferenceRanges::kGameKeyCount = sizeof(kGameKeys) / sizeof(kGameKeys[0]);
 
@@ -38,6 +38,7 @@ static const struct {
     int value;
 } kLaterDefaults[] = {
     {"mousesensitivity", MouseSensitivity::kDefaultStep},
+    {"quality", 0},
 };
 
 bool PreferenceRanges::DefaultFor(const char* key, int& value)

@@ -42,6 +42,8 @@ public:
     static const int kMaxEnemies = LevelFile::kMaxEnemies;
     static const int kNumPowerUps = 20;
     static const int kNumGenerators = 10;
+    // The fast picture draws the fly-by's underside on a grid this many times coarser.
+    static const int kFastUndersideStep = 4;
 
     // Level file and collaborators
     char _levelFile[64];

@@ -27,6 +27,7 @@ void GameLevel::UpdateOptionsFromMenu()
         _music->SetVolume(Music::VolumeForChoice(_options->music));
     _showSky = _options->sky ^ 1;
     _terrain->_showDetail = _options->terrainDetail != 1;
+    _terrain->_undersideStep = _options->quality == 1 ? kFastUndersideStep : 1;
 }
 
 void GameLevel::HandlePadPresses()

@@ -16,4 +16,5 @@ struct GameOptions {
     int difficulty;
     int currentScore;
     int topScore;
+    int quality;       // 0 = full picture, 1 = fast: a lighter picture for machines without a GPU
 };

@@ -213,6 +213,7 @@ int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
         std::fputs(err.c_str(), stderr);
         return 2;
     }
+    Game::_fastOverride = _gCommandLine.Has("--fast") ? 1 : 0;
     DemoSession demo;
     demo.TakeOptions(_gCommandLine);
     // Recordings keep the keys and the mouse only: a pad would play what they never hold.

@@ -9,6 +9,7 @@ const CommandLine::Option CommandLine::_gOptions[] = {
     {"--version", NULL, "show the version and exit"},
     {"--window", NULL, "play in a window this time (the stored display choice stays)"},
     {"--fullscreen", NULL, "play full screen this time (the stored display choice stays)"},
+    {"--fast", NULL, "draw the lighter picture this time (the stored quality choice stays)"},
     {"--data", "DIR", "play the data set in DIR (a folder named data, or one holding it)"},
     {"--record", "FILE", "record the game, every frame's input and ticks, into FILE"},
     {"--replay", "FILE", "play a recording back in a window"},

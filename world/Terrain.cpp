@@ -37,6 +37,7 @@ Terrain::Terrain()
       _listStale(1),
       _listDetail(false),
       _listUnderside(false),
+      _listUndersideStep(1),
       _originX(0.0f), _originZ(0.0f),
       _baseHeight(0.0f),
       _cellSizeX(0.0f), _cellSizeZ(0.0f),
@@ -45,10 +46,12 @@ Terrain::Terrain()
       _invMapSize(0.0f),
       _detailLevel(1),
       _drawUnderside(true),
+      _undersideStep(1),
       _showDetail(false),
       _drawPath(kDrawBuffers),
       _meshDetail(0),
       _meshPath(0),
+      _meshUndersideStep(1),
       _compiling(false)
 {
     _fileName[0] = '\0';
@@ -229,7 +232,7 @@ void Terrain::WalkStrips(bool underside, StripVisitor visit, void* context) cons
     const int n = _mapSize;
     if (!_heights || n < 2)
         return;
-    const int k = _detailLevel < 1 ? 1 : _detailLevel;
+    const int k = (_detailLevel < 1 ? 1 : _detailLevel) * (underside && _undersideStep > 1 ? _undersideStep : 1);
     const unsigned char* h = _heights;
 
     // The underside sinks every vertex but the outermost ones drawn.
@@ -367,7 +370,7 @@ void Terrain::Render()
 TerrainMesh* Terrain::Mesh(int pass)
 {
     TerrainMesh*& mesh = _meshes[pass];
-    bool stale = mesh && (_meshDetail != _detailLevel || _meshPath != _drawPath
+    bool stale = mesh && (_meshDetail != _detailLevel || _meshPath != _drawPath || _meshUndersideStep != _undersideStep
                           || (mesh->_vertexBuffer && !GLContext::Current(mesh->_context)));
     if (stale)
         FreeMeshes();
@@ -378,6 +381,7 @@ TerrainMesh* Terrain::Mesh(int pass)
         mesh->Finish(_drawPath == kDrawBuffers);
         _meshDetail = _detailLevel;
         _meshPath = _drawPath;
+        _meshUndersideStep = _undersideStep;
     }
     return mesh;
 }
@@ -396,6 +400,7 @@ void Terrain::MakeList()
     _listStale = 0;
     _listDetail = _showDetail;
     _listUnderside = _drawUnderside;
+    _listUndersideStep = _undersideStep;
 }
 
 void Terrain::RenderList()
@@ -405,7 +410,8 @@ void Terrain::RenderList()
 
 void Terrain::RenderFromList()
 {
-    if (_listStale || _listDetail != _showDetail || _listUnderside != _drawUnderside)
+    if (_listStale || _listDetail != _showDetail || _listUnderside != _drawUnderside
+        || _listUndersideStep != _undersideStep)
         MakeList();
     RenderList();
 }

@@ -23,8 +23,9 @@ public:
     GLuint _list;               // 0 until MakeList
     int _listContext;           // GLContext generation of _list
     int _listStale;             // made again when next drawn from (after a new context, say)
-    bool _listDetail;           // _showDetail and _drawUnderside the list was made with
+    bool _listDetail;           // _showDetail, _drawUnderside and _undersideStep the list was made with
     bool _listUnderside;
+    int _listUndersideStep;
     float _originX, _originZ;
     float _baseHeight;
     float _cellSizeX, _cellSizeZ;
@@ -34,6 +35,8 @@ public:
     int _detailLevel;
     char _fileName[64];
     bool _drawUnderside;
+    // The underside's grid is this many times coarser than the surface's (1: the same).
+    int _undersideStep;
     bool _showDetail;
     // How Render sends the strips: from buffer objects (client memory where the context has
     // none), from client memory, or one by one. The picture is the same.
@@ -68,7 +71,7 @@ public:
     void MakeList();
     void RenderList();
     // Draws from the list, made first when it is stale or holds another detail or underside
-    // than the terrain's now.
+    // (or underside grid) than the terrain's now.
     void RenderFromList();
     void ReloadTextures();
 
@@ -83,8 +86,9 @@ public:
     void FreeMeshes();
 
 private:
-    int _meshDetail;  // _detailLevel and _drawPath the meshes were built with
+    int _meshDetail;  // _detailLevel, _drawPath and _undersideStep the meshes were built with
     int _meshPath;
+    int _meshUndersideStep;
     bool _compiling;  // MakeList takes every strip, one by one
 
     bool AdoptHeightMap(unsigned char* bytes, size_t length, const char* name);

@@ -22,7 +22,7 @@ int* Fields(GameOptions& options)
     return &options.resolution;
 }
 
-GameOptions Record(const int (&values)[12])
+GameOptions Record(const int (&values)[13])
 {
     GameOptions options;
     std::memcpy(&options, values, sizeof options);
@@ -33,8 +33,8 @@ std::string Describe(const GameOptions& options)
 {
     std::string out;
     const int* f = &options.resolution;
-    for (int i = 0; i < 12; ++i)
-        out += std::to_string(f[i]) + (i < 11 ? "," : "");
+    for (int i = 0; i < 13; ++i)
+        out += std::to_string(f[i]) + (i < 12 ? "," : "");
     return out;
 }
 
@@ -60,8 +60,8 @@ protected:
     void SetUp() override
     {
         _savedVolume = SoundFX::_globalVolume;
-        const int options[12] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 350, 9000};
-        const int pending[12] = {2, 0, 1, 1, 1, 1, 2, 2, 1, 2, 0, 0};
+        const int options[13] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 350, 9000, 0};
+        const int pending[13] = {2, 0, 1, 1, 1, 1, 2, 2, 1, 2, 0, 0, 1};
         _game._options = Record(options);
         _game._pendingOptions = Record(pending);
     }
@@ -99,6 +99,9 @@ TEST_F(GameAction, EachOptionActionSetsItsFieldAndSaysSo)
         {304, 1, 4, false, 1, "fog changed - now:1\n"},
         {304, -1, 4, false, 1, "fog changed - now:1\n"},
         {305, 1, 5, false, 1, "fps display changed - now:1\n"},
+        {306, 1, 12, false, 1, "quality changed - now:fast\n"},
+        {306, 3, 12, false, 1, "quality changed - now:fast\n"},
+        {306, 0, 12, false, 0, "quality changed - now:full\n"},
         {401, 3, 6, false, 3, ""},
         {402, 2, 7, false, 2, ""},
         {501, 2, 9, false, 2, "difficulty changed - now:2\n"},

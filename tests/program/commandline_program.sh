@@ -20,12 +20,12 @@ run_plain() {
   plain_status=$?
 }
 
-usage='^usage: brelix \[--help\] \[--version\] \[--window\] \[--fullscreen\] \[--data DIR\] \[--record FILE\] \[--replay FILE\] \[--timedemo FILE\] \[--digest OUT\] \[--digest-at N\]'
+usage='^usage: brelix \[--help\] \[--version\] \[--window\] \[--fullscreen\] \[--fast\] \[--data DIR\] \[--record FILE\] \[--replay FILE\] \[--timedemo FILE\] \[--digest OUT\] \[--digest-at N\]'
 run_plain help --help
 [ "$plain_status" -eq 0 ] || fail "--help: status $plain_status"
 grep -qE "$usage" "$work/help.out" || fail "--help: no usage line"
 grep -qE '^  --data DIR +' "$work/help.out" || fail "--help: --data not explained"
-for word in --window --fullscreen Alt+Enter F11 F12; do
+for word in --window --fullscreen --fast Alt+Enter F11 F12; do
   grep -qF -- "$word" "$work/help.out" || fail "--help: $word not told"
 done
 [ -s "$work/help.err" ] && fail "--help: wrote to standard error: $(cat "$work/help.err")"

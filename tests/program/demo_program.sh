@@ -2,8 +2,8 @@
 # A game of level 1 recorded while xdotool plays it (fly-by skipped, walking, turning,
 # firing, a pause), then played back: a timedemo run and a replay in a window end in the
 # same digest, the timedemo prints its figures, a digest can be taken at a given frame,
-# the player's preferences stay as they were, and against a changed level file the
-# recording is refused.
+# the fast picture plays it to the same state, the player's preferences stay as they were,
+# and against a changed level file the recording is refused.
 set -u
 brelix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
@@ -53,6 +53,11 @@ play replay --replay "$demo" --digest "$work/end2.txt"
 played replay
 [ -s "$work/end1.txt" ] || fail "the timedemo wrote no digest"
 cmp "$work/end1.txt" "$work/end2.txt" || fail "two playbacks of one recording end in different states"
+# The fast picture changes pictures only: the same recording plays to the same state.
+play fast --timedemo "$demo" --fast --digest "$work/end3.txt"
+played fast
+grep -qxF "Quality for this run: fast" "$work/fast.out" || fail "--fast did not choose the fast picture"
+cmp "$work/end1.txt" "$work/end3.txt" || fail "the fast picture played the recording to another state"
 grep -q "^camera " "$work/end1.txt" || fail "the digest holds no camera: $(head -5 "$work/end1.txt")"
 
 middle=$((frames / 2))

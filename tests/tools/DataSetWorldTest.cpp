@@ -979,7 +979,7 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
     const Chooser choosers[] = {{302, "sky", 2},        {303, "terraindetail", 2}, {304, "fog", 2},
                                 {305, "fpsdisplay", 2}, {401, "music", 4},         {402, "soundfx", 4},
                                 {501, "difficulty", 0}, {502, "invertaxis", 2},    {801, "resolution", 0},
-                                {802, "display", 2},    {620, "mousesensitivity", 5}};
+                                {802, "display", 2},    {620, "mousesensitivity", 5}, {306, "quality", 2}};
     for (const Chooser& c : choosers) {
         ASSERT_EQ(1u, byId.count(c._id)) << "no item " << c._id;
         const MenuEntry& e = *byId[c._id];
@@ -998,6 +998,8 @@ TEST(MenuFile, EveryKeyAtItsLineAndTheIdsTheDriverKnows)
     EXPECT_EQ("On", byId[304]->_values[0]);
     EXPECT_EQ("No", byId[502]->_values[0]);
     EXPECT_EQ("Window", byId[802]->_values[0]);
+    // The full picture is value 0, what a file without the key gets.
+    EXPECT_EQ("Full", byId[306]->_values[0]);
     ASSERT_EQ(1u, byId.count(803));
     EXPECT_EQ(1, byId[803]->_kind);
     // The middle sensitivity is today's factor, and the default.

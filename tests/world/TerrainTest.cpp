@@ -212,6 +212,41 @@ TEST_F(LevelTerrain, UndersideSinksTheInteriorAndKeepsTheBorder)
     }
 }
 
+bool SameStrips(const Strips& a, const Strips& b)
+{
+    if (a.strips.size() != b.strips.size())
+        return false;
+    for (size_t n = 0; n < a.strips.size(); ++n) {
+        if (a.strips[n].size() != b.strips[n].size())
+            return false;
+        for (size_t v = 0; v < a.strips[n].size(); ++v) {
+            const Vertex &x = a.strips[n][v], &y = b.strips[n][v];
+            if (x.i != y.i || x.j != y.j || x.height != y.height)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A coarser underside is the underside walked at the multiplied stride; the surface stays.
+TEST_F(LevelTerrain, ACoarserUndersideLeavesTheSurfaceAsItWas)
+{
+    struct Case {
+        int detail, step;
+    } cases[] = {{1, 2}, {1, 4}, {2, 2}, {4, 2}, {1, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        _terrain._detailLevel = c.detail;
+        _terrain._undersideStep = 1;
+        Strips surface = Walk(_terrain, false);
+        _terrain._detailLevel = c.detail * (c.step > 1 ? c.step : 1);
+        Strips coarse = Walk(_terrain, true);
+        _terrain._detailLevel = c.detail;
+        _terrain._undersideStep = c.step;
+        EXPECT_TRUE(SameStrips(surface, Walk(_terrain, false))) << "detail " << c.detail << " step " << c.step;
+        EXPECT_TRUE(SameStrips(coarse, Walk(_terrain, true))) << "detail " << c.detail << " step " << c.step;
+    }
+}
+
 // Grids whose N - 1 is no multiple of 2k: every vertex stays on the map.
 TEST(Terrain, UnevenGridsNeverLeaveTheMap)
 {

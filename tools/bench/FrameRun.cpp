@@ -144,7 +144,7 @@ std::string WithExtraEnemies(const char* levelFile, int extra)
 unsigned int FrameRun::_now = 1000;
 int FrameRun::_lift = -2;
 
-FrameRun::FrameRun(Screen* screen) : _level(nullptr), _script(nullptr), _scope(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false), _noDetail(false), _noFog(false)
+FrameRun::FrameRun(Screen* screen) : _level(nullptr), _script(nullptr), _scope(nullptr), _screen(screen), _frame(0), _walking(false), _plain(false), _noDetail(false), _noFog(false), _adjustOptions(nullptr)
 {
 }
 
@@ -189,6 +189,8 @@ bool FrameRun::Start(const char* levelFile, int extraEnemies)
         options.terrainDetail = 1;
     if (_noFog)
         options.fog = 1;
+    if (_adjustOptions)
+        _adjustOptions(options);
     std::string file = levelFile;
     if (extraEnemies >= 0)
         file = WithExtraEnemies(levelFile, extraEnemies);

@@ -21,6 +21,8 @@ public:
     bool _plain;       // no sky box, no terrain detail, no fog
     bool _noDetail;    // no terrain detail
     bool _noFog;       // no fog (the sky box stays)
+    // Changes the options of a first run before the level loads (null: none).
+    void (*_adjustOptions)(GameOptions& options);
 
     static unsigned int _now;
     static int _lift;  // mouse rows a frame while landing

@@ -141,6 +141,11 @@ void DrawFloor(GameLevel* l, int kind)
     BufferSwap::Swap();
 }
 
+void FastPicture(GameOptions& options)
+{
+    options.quality = 1;
+}
+
 // The raster threads llvmpipe starts: LP_NUM_THREADS, else one a processor.
 int RasterThreads()
 {
@@ -188,6 +193,7 @@ struct Run {
     int _playFrames = 60;
     bool _reference = true;  // the reference renderer draws the same frames too
     bool _floor = false;     // and the floor
+    bool _fast = false;      // and the fast picture
 };
 
 struct Result {
@@ -196,6 +202,7 @@ struct Result {
     Figure _referenceFlyby, _referencePlay;
     Figure _floorFlyby[kFloorKinds], _floorPlay[kFloorKinds];
     Figure _floorGameFlyby, _floorGamePlay;  // the game's frames between the floors
+    Figure _fastFlyby, _fastPlay;            // the fast picture's frames
     int _enemies = 0;
 };
 
@@ -225,12 +232,14 @@ struct Bench {
             _screen.Resize(w, h, false, 32);
     }
 
-    // One repetition of this build, timed stage by stage.
-    bool Game(const Run& r, Result& out)
+    // One repetition of this build, timed stage by stage; with fast, of its fast picture.
+    bool Game(const Run& r, Result& out, bool fast = false)
     {
         Resize(r._width, r._height);
         FrameRun run(&_screen);
         run._noDetail = r._noDetail;
+        if (fast)
+            run._adjustOptions = FastPicture;
         if (!run.Start(r._level.c_str(), r._crowd))
             return false;
         out._enemies = run._level->_numEnemies;
@@ -254,6 +263,10 @@ struct Bench {
                 gStageMs[StageMark::kSwap] += Now() - t;
             }
             double ms = (Now() - start) / (drawn ? drawn : 1);
+            if (fast) {
+                (view == 0 ? out._fastFlyby : out._fastPlay)._values.push_back(ms);
+                continue;
+            }
             (view == 0 ? out._flyby : out._play)._values.push_back(ms);
             for (int s = 0; s < StageMark::kStageCount; ++s)
                 (view == 0 ? out._flybyStages : out._playStages)[s]._values.push_back(gStageMs[s] / (drawn ? drawn : 1));
@@ -378,6 +391,8 @@ struct Bench {
                 Reference(r, game);
             if (r._floor)
                 Floor(r, game);
+            if (r._fast)
+                Game(r, game, true);
         }
     }
 };
@@ -405,6 +420,19 @@ void PrintFloor(const Run& r, const char* view, const Figure& game, const Figure
     std::printf("ratio %s game/terrain_sky=%.2f game/terrain=%.2f game/empty=%.2f threads=%d\n", where,
                 game.Median() / floor[kFloorTerrainSky].Median(), game.Median() / floor[kFloorTerrain].Median(),
                 game.Median() / floor[kFloorEmpty].Median(), RasterThreads());
+    std::fflush(stdout);
+}
+
+void PrintFast(const Run& r, const char* view, const Figure& full, const Figure& fast)
+{
+    if (fast._values.empty())
+        return;
+    char where[128];
+    std::snprintf(where, sizeof(where), "level=%d view=%s size=%dx%d", LevelNumber(r._level), view, r._width,
+                  r._height);
+    std::printf("fast %s full=%.2f ms fast=%.2f ms spread=%.2f threads=%d\n", where, full.Median(), fast.Median(),
+                fast.Spread(), RasterThreads());
+    std::printf("ratio %s fast/full=%.2f threads=%d\n", where, fast.Median() / full.Median(), RasterThreads());
     std::fflush(stdout);
 }
 
@@ -690,6 +718,43 @@ void ProjectileFigures(Bench& b)
 
 }  // namespace
 
+// Fly-by pictures of each level in the full and the fast picture, for a look side by side:
+// DIR/levelN-flyby-F-full.ppm and -fast.ppm after F frames.
+void Pictures(Bench& b, const char* dir)
+{
+    static const int kFrames[] = {10, 40, 80, 120};
+    b.Resize(800, 600);
+    for (int n = 0; n < Game::kLevelCount; ++n)
+        for (int fast = 0; fast < 2; ++fast) {
+            FrameRun run(&b._screen);
+            if (fast)
+                run._adjustOptions = FastPicture;
+            if (!run.Start(Game::kLevelFiles[n]))
+                return;
+            size_t next = 0;
+            for (int f = 1; next < sizeof(kFrames) / sizeof(kFrames[0]) && run.InFlyBy(); ++f) {
+                run.Step(100);
+                if (f != kFrames[next])
+                    continue;
+                ++next;
+                std::vector<unsigned char> pixels(800 * 600 * 3);
+                glReadBuffer(GL_FRONT);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+                glReadBuffer(GL_BACK);
+                char path[1024];
+                std::snprintf(path, sizeof(path), "%s/level%d-flyby-%d-%s.ppm", dir, n + 1, f, fast ? "fast" : "full");
+                FILE* out = std::fopen(path, "wb");
+                if (!out)
+                    continue;
+                std::fprintf(out, "P6 800 600 255\n");
+                for (int y = 599; y >= 0; --y)
+                    std::fwrite(&pixels[(size_t)y * 800 * 3], 1, 800 * 3, out);
+                std::fclose(out);
+            }
+        }
+}
+
 // The level frames again in a process of its own whose driver starts `threads` raster
 // threads (llvmpipe reads the count once, as its first context is made).
 void FramesAtThreads(const char* self, int threads, int reps, bool quick)
@@ -719,12 +784,15 @@ void LevelFrames(Bench& b, bool quick)
             r._width = size[0];
             r._height = size[1];
             r._floor = true;
+            r._fast = true;
             Result game, today;
             b.Measure(r, game, today);
             PrintView("frame", r, "flyby", game._flyby, today._flyby, game._flybyStages, &game._referenceFlyby);
             PrintFloor(r, "flyby", game._floorGameFlyby, game._floorFlyby);
+            PrintFast(r, "flyby", game._flyby, game._fastFlyby);
             PrintView("frame", r, "play", game._play, today._play, game._playStages, &game._referencePlay);
             PrintFloor(r, "play", game._floorGamePlay, game._floorPlay);
+            PrintFast(r, "play", game._play, game._fastPlay);
             if (quick)
                 break;
         }
@@ -735,6 +803,7 @@ int main(int argc, char** argv)
 {
     Bench b;
     bool quick = false, framesOnly = false;
+    const char* pictures = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc)
             b._reps = std::atoi(argv[++i]);
@@ -744,8 +813,10 @@ int main(int argc, char** argv)
             quick = true;
         else if (std::strcmp(argv[i], "--frames-only") == 0)
             framesOnly = true;
+        else if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc)
+            pictures = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--reps R] [--baseline PATH] [--quick] [--frames-only]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--reps R] [--baseline PATH] [--quick] [--frames-only] [--pictures DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -761,6 +832,11 @@ int main(int argc, char** argv)
     }
     double menuStart = Now();
     b.Resize(800, 600);
+    if (pictures) {
+        Pictures(b, pictures);
+        SDL_Quit();
+        return 0;
+    }
     if (framesOnly) {
         // Only the level frames at the first size, beside their floor.
         std::printf("raster_threads=%d\n", RasterThreads());

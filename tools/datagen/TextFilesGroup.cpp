@@ -68,6 +68,7 @@ std::vector<Screen> MenuScreens()
           {303, "Terrain detail", "CHOOSE", 0, "terraindetail", "\"High\",\"Low\""},
           {304, "Fog", "CHOOSE", 0, "fog", "\"On\",\"Off\""},
           {305, "Frame rate", "CHOOSE", 0, "fpsdisplay", "\"Shown\",\"Hidden\""},
+          {306, "Quality", "CHOOSE", 0, "quality", "\"Full\",\"Fast\""},
           {391, "Back", "BACK", 0, nullptr, nullptr}}},
         {"sound", "Sound",
          {{401, "Music", "CHOOSE", 0, "music", "\"Loud\",\"Medium\",\"Soft\",\"Off\""},
