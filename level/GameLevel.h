@@ -164,6 +164,8 @@ public:
     void CheckEndTests();
 
     // Drawing.
+    // The first fly-by frame's one-time work, done while loading: see the source.
+    void PrepareFirstFrame();
     void RenderWorldObjects();
     void RenderEndStateFade();
     void RenderHUDTexts();

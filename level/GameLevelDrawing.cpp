@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "core/Screen.h"
+#include "level/EnemyAI.h"
 #include "level/HudView.h"
 #include "level/PowerUpItem.h"
 #include "level/Shield.h"
 #include "media/CFont.h"
+#include "models/Body.h"
 #include "models/JIGModel.h"
+#include "world/Terrain.h"
 
 // Drawing the level's objects and its HUD; each reads the state the rules left.
 
@@ -49,6 +52,49 @@ void GameLevel::ApplyFogState()
         glEnable(GL_FOG);
     else
         glDisable(GL_FOG);
+}
+
+// So that the fly-by does not begin with a stall, the work its first frame would do once is
+// done here: the terrain's meshes are built, and the terrain and one body of each model are
+// drawn once from the fly-by's first view, which makes the driver build their programs and
+// the models their buffers. Only one pixel is let through, and the first frame draws over it
+// (it clears the depth and covers every pixel with the sky or the terrain, or clears it all).
+// The sky and the world objects are left to the first frame: drawn here, they changed a pixel
+// of a later frame by one level under llvmpipe.
+void GameLevel::PrepareFirstFrame()
+{
+    // The menu may draw next (it preloads the first level): the level's fog switched on
+    // here is put back with the rest.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ResetPlayState();
+    UpdateOptionsFromMenu();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glColor4f(1, 1, 1, 1);
+    ApplyFogState();
+    glLoadIdentity();
+    gluLookAt(0, 1.5, 100, 0, 0.5, 0, 0, 1, 0);
+    glTranslatef(0, 0, _orbitDistance);
+    glRotatef(_orbitPitch, 1, 0, 0);
+    glRotatef(_orbitYaw, 0, 1, 0);
+    _terrain->Render();
+
+    glCullFace(GL_FRONT);
+    _frustum.Update();
+    for (int m = 0; m < _numModels; ++m)
+        for (int i = 0; i < _numEnemies; ++i)
+            if (_enemies[i]->_body->_bodyModel == _models[m]) {
+                _enemies[i]->_body->Render();
+                break;
+            }
+    glPopMatrix();
+    glPopAttrib();
 }
 
 void GameLevel::RenderWorldObjects()

@@ -148,6 +148,7 @@ bool GameLevel::Load(const char* levelFile, Screen* screen, GameOptions* options
     for (int i = 0; i < _numEnemies; ++i)
         _enemies[i]->_weapon->_grid = _targetGrid;
     _weapon->_grid = _targetGrid;
+    PrepareFirstFrame();
     return true;
 }
 
