@@ -619,6 +619,9 @@ void ReferenceRenderer::Draw()
     if (!l)
         return;
     const Camera* cam = l->_camera;
+    // The sky is drawn with the face culling the frame begins with, as the game draws it.
+    GLint skyCullFace = GL_BACK;
+    glGetIntegerv(GL_CULL_FACE_MODE, &skyCullFace);
     if (l->_showSky)
         glClear(GL_DEPTH_BUFFER_BIT);
     else
@@ -635,19 +638,6 @@ void ReferenceRenderer::Draw()
                   cam->_up.x, cam->_up.y, cam->_up.z);
     };
 
-    if (l->_showSky) {
-        glLoadIdentity();
-        if (l->_playerControl) {
-            look();
-            glTranslatef(cam->_position.x, cam->_position.y, cam->_position.z);
-        }
-        glRotatef(l->_orbitPitch, 1, 0, 0);
-        glRotatef(l->_orbitYaw - 120.0f, 0, 1, 0);
-        glDisable(GL_FOG);
-        glDisable(GL_DEPTH_TEST);
-        DrawSky();
-        glEnable(GL_DEPTH_TEST);
-    }
     if (l->_showFog)
         glEnable(GL_FOG);
     else
@@ -694,6 +684,34 @@ void ReferenceRenderer::Draw()
         glActiveTexture(GL_TEXTURE0);
     }
     glPopMatrix();
+    // The sky behind the terrain: at the far end of the depth range it passes only where no
+    // terrain was drawn.
+    if (l->_showSky) {
+        glPushMatrix();
+        glLoadIdentity();
+        if (l->_playerControl) {
+            look();
+            glTranslatef(cam->_position.x, cam->_position.y, cam->_position.z);
+        }
+        glRotatef(l->_orbitPitch, 1, 0, 0);
+        glRotatef(l->_orbitYaw - 120.0f, 0, 1, 0);
+        glDisable(GL_FOG);
+        glColor4f(1, 1, 1, 1);
+        GLint terrainCullFace = GL_BACK;
+        glGetIntegerv(GL_CULL_FACE_MODE, &terrainCullFace);
+        glCullFace((GLenum)skyCullFace);
+        glDepthRange(1.0, 1.0);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        DrawSky();
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glDepthRange(0.0, 1.0);
+        glCullFace((GLenum)terrainCullFace);
+        if (l->_showFog)
+            glEnable(GL_FOG);
+        glPopMatrix();
+    }
     // The raster threads take the terrain while the bodies are prepared.
     glFlush();
 
