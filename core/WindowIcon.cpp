@@ -7,6 +7,7 @@
 const char* const WindowIcon::kCandidates[] = {
     "icons/org.brelix.Brelix.png",                            // the build folder
     "../icons/hicolor/48x48/apps/org.brelix.Brelix.png",      // share/brelix of an installation
+    "../../icons/hicolor/48x48/apps/org.brelix.Brelix.png",   // share/games/brelix of a package
     "/usr/share/icons/hicolor/48x48/apps/org.brelix.Brelix.png",
 };
 const int WindowIcon::kNumCandidates = sizeof kCandidates / sizeof kCandidates[0];

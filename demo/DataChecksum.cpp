@@ -49,6 +49,12 @@ bool DataChecksum::OfFile(const std::string& path, uint64_t& sum)
     return AddFile(path, sum);
 }
 
+bool DataChecksum::LicenceNote(const std::string& name)
+{
+    static const std::string kEnding = ".license";
+    return name.size() > kEnding.size() && name.compare(name.size() - kEnding.size(), kEnding.size(), kEnding) == 0;
+}
+
 bool DataChecksum::AddFolder(const std::string& root, const std::string& relative, uint64_t& sum)
 {
     std::string folder = relative.empty() ? root : root + "/" + relative;
@@ -60,7 +66,7 @@ bool DataChecksum::AddFolder(const std::string& root, const std::string& relativ
     std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name != "." && name != "..")
+        if (name != "." && name != ".." && !LicenceNote(name))
             names.push_back(name);
     }
     closedir(dir);

@@ -26,6 +26,8 @@ CommandLine AppShell::_gCommandLine;
 // A window's title bar, kept free below the desktop's height.
 static const int kTitleBarHeight = 22;
 
+const char AppShell::kWindowClass[] = "org.brelix.Brelix";
+
 void AppShell::TakeArguments(int argc, char** argv)
 {
     if (argc >= 2 && argv[1] && std::strncmp(argv[1], "-psn", 4) == 0) {
@@ -221,6 +223,8 @@ int AppShell::Run(int argc, char** argv, int (*entry)(int, char**))
         PadDevice::Use();
     QuitRequest::Catch();
     setenv("SDL_ENABLEAPPEVENTS", "1", 1);
+    // The window's X11 class is the desktop entry's StartupWMClass, so docks match the two.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 1);
     if (!EnterDataFolder(_gCommandLine.Value("--data")))
         return 1;
     ExportScreenMax();

@@ -16,6 +16,8 @@ class AppShell {
 public:
     // The options the program was started with (read by Run before anything else).
     static CommandLine _gCommandLine;
+    // The window's class: the desktop id, as the desktop entry's StartupWMClass says.
+    static const char kWindowClass[];
 
     // Everything main does; entry is the game's SDL_main. --help, --version and a bad
     // command line end here, before SDL starts.

@@ -441,14 +441,19 @@ TEST(DataChecksum, AFolderChangesWithAnyNameOrByte)
     struct Case {
         const char* name;
         const char* text;
-        bool same;  // as the base folder
+        const char* extra;  // another file of the folder, or nullptr
+        bool same;          // as the base folder
     };
     const Case cases[] = {
-        {"level1.txt", "enemies 5\n", true},
-        {"level1.txt", "enemies 6\n", false},
-        {"level2.txt", "enemies 5\n", false},
-        {"sub/level1.txt", "enemies 5\n", false},
-        {"level1.txt", "enemies 5\n\n", false},
+        {"level1.txt", "enemies 5\n", nullptr, true},
+        {"level1.txt", "enemies 6\n", nullptr, false},
+        {"level2.txt", "enemies 5\n", nullptr, false},
+        {"sub/level1.txt", "enemies 5\n", nullptr, false},
+        {"level1.txt", "enemies 5\n\n", nullptr, false},
+        {"level1.txt", "enemies 5\n", "sub/Font.license", true},
+        {"level1.txt", "enemies 5\n", "sub/license", false},
+        {"level1.txt", "enemies 5\n", "sub/.license", false},
+        {"level1.txt", "enemies 5\n", "sub/Font.license.txt", false},
     };
     Folder base;
     base.Put("level1.txt", "enemies 5\n");
@@ -458,7 +463,9 @@ TEST(DataChecksum, AFolderChangesWithAnyNameOrByte)
         Folder other;
         other.Put(c.name, c.text);
         other.Put("sub/terrain.raw", "xyz");
-        EXPECT_EQ(c.same, other.Sum() == baseSum) << c.name << " " << c.text;
+        if (c.extra)
+            other.Put(c.extra, "licence text");
+        EXPECT_EQ(c.same, other.Sum() == baseSum) << c.name << " " << c.text << " " << (c.extra ? c.extra : "");
     }
     uint64_t sum = 0;
     EXPECT_FALSE(DataChecksum::OfFolder(base._path + "/missing", sum));

@@ -15,12 +15,14 @@ trap 'chmod -R u+w "$prefix" 2>/dev/null; end_session' EXIT
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; exit 1; }
 id=org.brelix.Brelix
-for file in bin/brelix share/brelix/data/menu.txt share/brelix/data/level3.txt \
+for file in bin/brelix bin/brelix-check share/brelix/data/menu.txt share/brelix/data/level3.txt \
+  share/brelix/data/font/DejaVu.license \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/brelix.6 \
-  share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/scalable/apps/$id.svg; do
+  share/man/man6/brelix-check.6 share/icons/hicolor/scalable/apps/$id.svg; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/bin/brelix" ] || fail "bin/brelix not executable"
+[ -x "$prefix/bin/brelix-check" ] || fail "bin/brelix-check not executable"
 [ -e "$prefix/share/brelix/data/.generated" ] && fail "the build's stamp file installed"
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry refused"
@@ -36,20 +38,29 @@ for name in $shots; do
   grep -qF "(docs/screenshots/$name)" "$source_dir/README.md" || fail "README does not show $name"
 done
 
-# The manual page renders and explains every option the program lists.
-MANWIDTH=80 man -l "$prefix/share/man/man6/brelix.6" >"$work/man.txt" 2>"$work/man.err" || fail "man -l failed: $(cat "$work/man.err")"
-grep -q "^NAME" "$work/man.txt" || fail "manual page without NAME"
-[ -s "$work/man.err" ] && fail "man -l warned: $(cat "$work/man.err")"
-for option in $("$prefix/bin/brelix" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
-  grep -qE "^ +$option" "$work/man.txt" || fail "manual page lacks $option"
+# Each manual page renders and explains every option its program lists.
+for program in brelix brelix-check; do
+  MANWIDTH=80 man -l "$prefix/share/man/man6/$program.6" >"$work/man.txt" 2>"$work/man.err" ||
+    fail "man -l $program.6 failed: $(cat "$work/man.err")"
+  grep -q "^NAME" "$work/man.txt" || fail "$program.6 without NAME"
+  [ -s "$work/man.err" ] && fail "man -l $program.6 warned: $(cat "$work/man.err")"
+  options=$("$prefix/bin/$program" --help | grep -oE -- '(^  |\[)--[a-z-]+' | tr -d '[ ')
+  [ -n "$options" ] || fail "$program --help lists no option"
+  for option in $options; do
+    grep -qE "^ +$option" "$work/man.txt" || fail "$program.6 lacks $option"
+  done
+  grep -qF "brelix $("$prefix/bin/brelix" --version | cut -d' ' -f2)" "$work/man.txt" || fail "$program.6 of another version"
 done
-grep -qF "brelix $("$prefix/bin/brelix" --version | cut -d' ' -f2)" "$work/man.txt" || fail "manual page of another version"
 
-# The pixel icon: 48 x 48 with see-through corners round an opaque middle; the SVG is well-formed.
-icon="$prefix/share/icons/hicolor/48x48/apps/$id.png"
-[ "$(/usr/bin/identify -format '%wx%h' "$icon")" = "48x48" ] || fail "icon not 48x48"
-[ "$(/usr/bin/convert "$icon" -alpha extract -format '%[fx:p{0,0}] %[fx:p{47,47}] %[fx:p{24,24}]' info:)" = "0 0 1" ] ||
-  fail "icon corners not see-through or middle not opaque"
+# Each pixel icon at its folder's size, with see-through corners round an opaque middle;
+# the SVG is well-formed.
+for size in 48 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x$size/apps/$id.png"
+  [ "$(/usr/bin/identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] || { fail "no $size x $size icon"; continue; }
+  last=$((size - 1)) middle=$((size / 2))
+  [ "$(/usr/bin/convert "$icon" -alpha extract -format "%[fx:p{0,0}] %[fx:p{$last,$last}] %[fx:p{$middle,$middle}]" info:)" = "0 0 1" ] ||
+    fail "$size px icon: corners not see-through or middle not opaque"
+done
 xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "SVG icon not well-formed"
 
 # Played from elsewhere, the prefix read-only.

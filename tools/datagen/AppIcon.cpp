@@ -180,8 +180,19 @@ std::string AppIcon::SVG()
     return text;
 }
 
+const int AppIcon::kSizes[] = {48, 128, 256};
+const int AppIcon::kNumSizes = sizeof kSizes / sizeof kSizes[0];
+
+std::string AppIcon::PictureName(const std::string& name, int size)
+{
+    return size == kSizes[0] ? name + ".png" : name + "-" + std::to_string(size) + ".png";
+}
+
 bool AppIcon::Write(const std::string& folder, const std::string& name)
 {
-    return ImageWriter::WritePNG(folder + "/" + name + ".png", Render(48)) &&
-           FileWriter::WriteText(folder + "/" + name + ".svg", SVG());
+    for (int i = 0; i < kNumSizes; ++i) {
+        if (!ImageWriter::WritePNG(folder + "/" + PictureName(name, kSizes[i]), Render(kSizes[i])))
+            return false;
+    }
+    return FileWriter::WriteText(folder + "/" + name + ".svg", SVG());
 }

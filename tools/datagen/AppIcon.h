@@ -20,6 +20,11 @@ public:
     // The icon at size x size pixels, RGBA, each pixel the average of 4 x 4 samples.
     static Image Render(int size);
     static std::string SVG();
-    // Writes NAME.png (48 x 48) and NAME.svg into folder.
+    // The pixel sizes the desktop gets; the first is the window's icon.
+    static const int kSizes[];
+    static const int kNumSizes;
+    // NAME.png at the first size, NAME-SIZE.png at the others.
+    static std::string PictureName(const std::string& name, int size);
+    // Writes the pixel icons and NAME.svg into folder.
     static bool Write(const std::string& folder, const std::string& name);
 };
