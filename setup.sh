@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Brelix set-up: installs the missing Debian packages, builds the game and its data,
 # then plays ("./setup.sh play"), runs the whole test suite ("./setup.sh test") or installs
-# the game ("./setup.sh install [PREFIX]", ~/.local by default).
+# the game ("./setup.sh install [PREFIX]", ~/.local by default); "./setup.sh deb [FOLDER]"
+# builds the Debian packages (into build-deb by default) and prints their paths.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -13,6 +14,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libjpeg-dev libpng-dev libvorbis-dev
   xvfb x11-utils xdotool imagemagick
   desktop-file-utils appstream man-db libxml2-utils
+  build-essential dpkg-dev debhelper lintian file
 )
 
 install_missing() {
@@ -61,8 +63,12 @@ case "${1:-}" in
     cmake --install build --prefix "$prefix"
     echo "Installed: $prefix/bin/brelix"
     ;;
+  deb)
+    install_missing
+    exec "$top/tools/package/build-debs.sh" "${2:-$top/build-deb}"
+    ;;
   *)
-    echo "usage: $0 play|test|build|install [PREFIX]" >&2
+    echo "usage: $0 play|test|build|install [PREFIX]|deb [FOLDER]" >&2
     exit 2
     ;;
 esac
