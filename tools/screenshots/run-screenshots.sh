@@ -3,7 +3,8 @@
 # screen, each level's
 # landscape (its fly-by paused and the view backed away from the ship), combat with the HUD and Game Over on level 1 (walking
 # into the central shield until the life is gone), Level Complete (F4) on level 2. Writes OUT (docs/screenshots
-# by default) as 640 x 480 PNG files from an 800 x 600 window. Not a test.
+# by default) as 1280 x 720 PNG files of a 1280 x 720 window, the 16:9 size software centres
+# ask for. Not a test.
 #   tools/screenshots/run-screenshots.sh BUILD_DIR [OUT]
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -16,8 +17,9 @@ cd "$build"
 source "$here/../../tests/program/game_session.sh"
 begin_session screenshots
 ls /dev/snd/pcmC* >/dev/null 2>&1 || export SDL_AUDIODRIVER=dummy
-# Window mode at 800 x 600 (the third mode of the X server's list), frame rate hidden.
-write_prefs resolution 2 fpsdisplay 1
+# Window mode at 1280 x 720 (the seventh mode of the list of the X server of begin_session),
+# frame rate hidden.
+write_prefs resolution 6 fpsdisplay 1
 
 die() {
   echo "run-screenshots: $*" >&2
@@ -27,7 +29,7 @@ die() {
 # keep NAME: the window now, as OUT/NAME.png.
 keep() {
   shot "$work/$1.png" || die "no picture of the window for $1"
-  /usr/bin/convert "$work/$1.png" -resize 640x480 -strip -define png:compression-level=9 "$out/$1.png" ||
+  /usr/bin/convert "$work/$1.png" -alpha off -strip -define png:compression-level=9 "$out/$1.png" ||
     die "could not write $out/$1.png"
   echo "screenshot: $out/$1.png"
 }
@@ -55,7 +57,8 @@ overview() {
 }
 
 start_game screenshots || die "the game did not start"
-[ "$(window_size)" = "800x600" ] || echo "run-screenshots: the window is $(window_size), not 800x600" >&2
+[ "$(window_size)" = "1280x720" ] ||
+  die "the window is $(window_size), not 1280x720: mode 6 of $(grep -m 1 '^"[0-9]' "$game_out")"
 wait_for "^Loading level data/level1.txt$" 1 60 || die "level 1 was not preloaded"
 # The first key ends the intro; the pointer rests on Play.
 keys x
@@ -90,8 +93,9 @@ timeout 5 xdotool keyup Control_L
 timeout 5 xdotool keydown w
 over=0
 for _ in $(seq 1 240); do
-  shot "$work/probe.png"
-  veiled "$work/probe.png" && { over=1; break; }
+  # An uncompressed probe: a PNG of the whole window takes long enough to miss the veil.
+  shot "$work/probe.bmp"
+  veiled "$work/probe.bmp" && { over=1; break; }
   sleep 0.25
 done
 timeout 5 xdotool keyup w
