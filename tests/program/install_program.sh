@@ -29,12 +29,15 @@ desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop 
 grep -qxF "Categories=Game;ActionGame;" "$prefix/share/applications/$id.desktop" || fail "desktop entry categories"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log"; fail "AppStream file refused"; }
-# Its screenshots are the README's pictures.
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-shots=$(sed -n 's|.*<image>.*/\([^/]*\.png\)</image>|\1|p' "$prefix/share/metainfo/$id.metainfo.xml")
-[ -n "$shots" ] || fail "AppStream file without screenshots"
-for name in $shots; do
-  [ -s "$source_dir/docs/screenshots/$name" ] || fail "no docs/screenshots/$name"
+# Its screenshots are the README's pictures, of the size it gives.
+shots=$(sed -n 's|.*<image[^>]* width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\.png\)</image>|\3:\1x\2|p' "$prefix/share/metainfo/$id.metainfo.xml")
+[ -n "$shots" ] || fail "AppStream file without screenshots of a given size"
+for shot in $shots; do
+  name=${shot%%:*}
+  [ -s "$source_dir/docs/screenshots/$name" ] || { fail "no docs/screenshots/$name"; continue; }
+  [ "$(/usr/bin/identify -format '%wx%h' "$source_dir/docs/screenshots/$name")" = "${shot#*:}" ] ||
+    fail "docs/screenshots/$name is not ${shot#*:}"
   grep -qF "(docs/screenshots/$name)" "$source_dir/README.md" || fail "README does not show $name"
 done
 
