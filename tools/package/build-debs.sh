@@ -12,15 +12,7 @@ out=$(cd "$out" && pwd)
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 work="$out/src"
 rm -rf "$work"
-mkdir -p "$work/brelix-$version"
-
-# The tracked and the new files of a git checkout, else the tree without build folders.
-if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$top" && git ls-files -z --cached --others --exclude-standard) |
-    (cd "$top" && xargs -0 cp --parents -d -t "$work/brelix-$version" --)
-else
-  (cd "$top" && tar --exclude='./build*' --exclude=./.git -cf - .) | tar -C "$work/brelix-$version" -xf -
-fi
+"$top/tools/package/copy-source.sh" "$work/brelix-$version"
 
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
 (cd "$work/brelix-$version" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1 || {

@@ -11,20 +11,10 @@ scratch=$(cd "$scratch" && pwd)
 jobs=${BRELIX_JOBS:-$(nproc)}
 different=0
 
-# The source in a folder of its own each time, so that no path is shared.
-copy_source() {
-  mkdir -p "$1"
-  if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    (cd "$top" && git ls-files -z --cached --others --exclude-standard) |
-      (cd "$top" && xargs -0 cp --parents -d -t "$1" --)
-  else
-    (cd "$top" && tar --exclude='./build*' --exclude=./.git -cf - .) | tar -C "$1" -xf -
-  fi
-}
-
 for run in one two-elsewhere; do
   echo "packages, build $run"
-  copy_source "$scratch/$run/brelix"
+  # The source in a folder of its own each time, so that no path is shared.
+  "$top/tools/package/copy-source.sh" "$scratch/$run/brelix"
   DEB_BUILD_OPTIONS="parallel=$jobs" "$scratch/$run/brelix/tools/package/build-debs.sh" "$scratch/$run/debs" >/dev/null ||
     { echo "check-reproducible: the package build $run failed"; exit 1; }
   echo "cmake --install, build $run"
