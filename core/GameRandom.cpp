@@ -12,6 +12,7 @@ struct State {
     char _table[kStateSize];
     random_data _data;
     bool _ready;
+    unsigned long _draws;
 };
 
 State gState = {};
@@ -21,6 +22,7 @@ void Start(unsigned int seed)
     std::memset(&gState._data, 0, sizeof gState._data);
     initstate_r(seed, gState._table, kStateSize, &gState._data);
     gState._ready = true;
+    gState._draws = 0;
 }
 
 } // namespace
@@ -31,10 +33,16 @@ int GameRandom::Next()
         Start(1);
     int32_t value = 0;
     random_r(&gState._data, &value);
+    ++gState._draws;
     return value;
 }
 
 void GameRandom::Seed(unsigned int seed)
 {
     Start(seed);
+}
+
+unsigned long GameRandom::Draws()
+{
+    return gState._draws;
 }

@@ -10,4 +10,6 @@ public:
     static int Next();
     // Starts the sequence again as srand(seed) would; 1 is the unseeded sequence.
     static void Seed(unsigned int seed);
+    // Draws taken since the sequence started: where it stands, for the state digest.
+    static unsigned long Draws();
 };

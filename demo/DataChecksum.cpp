@@ -6,16 +6,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-static const uint64_t kPrime = 1099511628211ULL;
+#include "core/Fnv.h"
 
 uint64_t DataChecksum::Add(uint64_t sum, const void* bytes, size_t length)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < length; ++i) {
-        sum ^= p[i];
-        sum *= kPrime;
-    }
-    return sum;
+    return Fnv::Add(sum, bytes, length);
 }
 
 std::string DataChecksum::Hex(uint64_t sum)

@@ -17,7 +17,7 @@
 #include "demo/DemoHeader.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
-#include "demo/StateDigest.h"
+#include "shell/StateDigest.h"
 #include "fileio/PreferencesFolder.h"
 #include "shell/CommandLine.h"
 

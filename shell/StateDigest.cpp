@@ -1,10 +1,11 @@
-#include "demo/StateDigest.h"
+#include "shell/StateDigest.h"
 
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/Fnv.h"
 #include "core/Game.h"
-#include "demo/DataChecksum.h"
+#include "core/GameRandom.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/PowerUpItem.h"
@@ -32,6 +33,7 @@ void StateDigest::AddShots(std::string& text, const char* owner, const Weapon* w
 {
     if (!weapon || !weapon->_projectiles)
         return;
+    Add(text, "weapon %s cooldown %.9g interval %.9g\n", owner, (double)weapon->_cooldown, (double)weapon->_interval);
     for (int i = 0; i < weapon->_poolSize; ++i) {
         const Weapon::Projectile& shot = weapon->_projectiles[i];
         if (shot._life > 0.01f)
@@ -61,8 +63,8 @@ void StateDigest::AddLevel(std::string& text, const GameLevel* level)
         if (!enemy)
             continue;
         const Body* body = enemy->_body;
-        Add(text, "enemy %i state %i %i life %i timer %.9g", i, enemy->_state, enemy->_subState, enemy->_life,
-            (double)enemy->_timer);
+        Add(text, "enemy %i state %i %i life %i timer %.9g waypoint %.9g %.9g", i, enemy->_state, enemy->_subState,
+            enemy->_life, (double)enemy->_timer, (double)enemy->_wayPoint.x, (double)enemy->_wayPoint.y);
         if (body)
             Add(text, " at %.9g %.9g %.9g heading %.9g loop %i frame %i", (double)body->_position.x,
                 (double)body->_height, (double)body->_position.y, (double)body->_heading, body->_loop, body->_frame);
@@ -88,6 +90,12 @@ void StateDigest::AddLevel(std::string& text, const GameLevel* level)
     AddShots(text, "player", level->_weapon);
 }
 
+void StateDigest::AddScore(std::string& text, const GameOptions& o)
+{
+    Add(text, "score %i top %i kills %i shields %i draws %lu\n", o.currentScore, o.topScore, EnemyAI::_numKills,
+        Shield::_numDestroyed, GameRandom::Draws());
+}
+
 std::string StateDigest::Text(const Game* game)
 {
     std::string text;
@@ -98,8 +106,7 @@ std::string StateDigest::Text(const Game* game)
               "difficulty %i\n",
         o.resolution, o.display, o.sky, o.terrainDetail, o.fog, o.fpsDisplay, o.music, o.soundFX, o.invertAxis,
         o.difficulty);
-    Add(text, "score %i top %i kills %i shields %i\n", o.currentScore, o.topScore, EnemyAI::_numKills,
-        Shield::_numDestroyed);
+    AddScore(text, o);
     Add(text, "menu screen %i action %i %i\n", game->_menu._currentScreen, game->_menu._actionID,
         game->_menu._actionValue);
     if (game->_level)
@@ -112,7 +119,24 @@ std::string StateDigest::Text(const Game* game)
 uint64_t StateDigest::Hash(const Game* game)
 {
     std::string text = Text(game);
-    return DataChecksum::Add(DataChecksum::kStart, text.data(), text.size());
+    return Fnv::Add(Fnv::kStart, text.data(), text.size());
+}
+
+std::string StateDigest::TextOfLevel(const GameLevel* level)
+{
+    std::string text;
+    if (!level)
+        return "level none\n";
+    if (level->_options)
+        AddScore(text, *level->_options);
+    AddLevel(text, level);
+    return text;
+}
+
+uint64_t StateDigest::HashOfLevel(const GameLevel* level)
+{
+    std::string text = TextOfLevel(level);
+    return Fnv::Add(Fnv::kStart, text.data(), text.size());
 }
 
 uint64_t StateDigest::HashOfCurrent()
