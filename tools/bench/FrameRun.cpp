@@ -11,35 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "core/Fnv.h"
+#include "core/GameRandom.h"
 #include "core/Screen.h"
+#include "core/SeamScope.h"
+#include "core/StandIn.h"
 #include "level/EnemyAI.h"
 #include "level/GameLevel.h"
 #include "level/Shield.h"
-#include "level/Weapon.h"
-#include "models/Body.h"
+#include "shell/StateDigest.h"
 #include "world/Camera.h"
 #include "world/Terrain.h"
-
-// Today's game draws from a generator of its own; the baseline's from rand(). Both runs
-// seed and read the one the game uses.
-#if __has_include("core/GameRandom.h")
-#include "core/GameRandom.h"
-static void SeedDraws() { GameRandom::Seed(1); }
-static int NextDraw() { return GameRandom::Next(); }
-#else
-static void SeedDraws() { std::srand(1); }
-static int NextDraw() { return std::rand(); }
-#endif
-
-// Today's seams are one record a stand-in derives from; the baseline's are function pointers.
-#if __has_include("core/StandIn.h")
-#include "core/SeamScope.h"
-#include "core/StandIn.h"
-#define FRAME_RUN_STAND_IN 1
-#else
-#include "core/InputState.h"
-#include "core/TickSource.h"
-#endif
 
 namespace {
 
@@ -47,72 +29,27 @@ Uint8 gKeys[SDLK_LAST];
 bool gFiring = false;
 bool gLifting = false;
 
-unsigned int ScriptTicks()
-{
-    return FrameRun::_now;
-}
-
-Uint8* ScriptKeys(int* numKeys)
-{
-    if (numKeys)
-        *numKeys = SDLK_LAST;
-    return gKeys;
-}
-
 // A slow turn to the right with a little nod, so that play sweeps over the level; while
-// landing the eye comes up from the ground to the horizon.
-Uint8 ScriptMotion(int* x, int* y)
-{
-    if (x) *x = 3;
-    if (y) *y = gLifting ? FrameRun::_lift : (FrameRun::_now / 400) % 2 ? 1 : -1;
-    return 0;
-}
-
-Uint8 ScriptButtons(int* x, int* y)
-{
-    if (x) *x = 0;
-    if (y) *y = 0;
-    return gFiring ? SDL_BUTTON(1) : 0;
-}
-
-#ifdef FRAME_RUN_STAND_IN
+// landing the eye comes up from the ground to the horizon. The mouse button is held in play.
 class Script : public StandIn {
 public:
-    unsigned int Ticks() override { return ScriptTicks(); }
+    unsigned int Ticks() override { return FrameRun::_now; }
     int KeyState(Uint8** keys) override
     {
-        int count = 0;
-        *keys = ScriptKeys(&count);
-        return count;
+        *keys = gKeys;
+        return SDLK_LAST;
     }
-    Uint8 RelativeMouse(int* x, int* y) override { return ScriptMotion(x, y); }
-    Uint8 Mouse(int* x, int* y) override { return ScriptButtons(x, y); }
-};
-#endif
-
-struct Fnv {
-    unsigned long long _h = 1469598103934665603ULL;
-    void Add(const void* data, size_t n)
+    Uint8 RelativeMouse(int* x, int* y) override
     {
-        const unsigned char* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            _h = (_h ^ p[i]) * 1099511628211ULL;
+        if (x) *x = 3;
+        if (y) *y = gLifting ? FrameRun::_lift : (FrameRun::_now / 400) % 2 ? 1 : -1;
+        return 0;
     }
-    void Add(float f) { Add(&f, sizeof f); }
-    void Add(int i) { Add(&i, sizeof i); }
-    void Add(const CVector3& v) { Add(v.x); Add(v.y); Add(v.z); }
-    void Add(const CVector2& v) { Add(v.x); Add(v.y); }
-    void Add(const Weapon* w)
+    Uint8 Mouse(int* x, int* y) override
     {
-        if (!w)
-            return;
-        Add(w->_cooldown);
-        Add(w->_interval);
-        for (int i = 0; i < w->_poolSize; ++i) {
-            Add(w->_projectiles[i]._position);
-            Add(w->_projectiles[i]._velocity);
-            Add(w->_projectiles[i]._life);
-        }
+        if (x) *x = 0;
+        if (y) *y = 0;
+        return gFiring ? SDL_BUTTON(1) : 0;
     }
 };
 
@@ -160,16 +97,9 @@ bool FrameRun::Start(const char* levelFile, int extraEnemies)
     gFiring = false;
     _now = 1000;
     _frame = 0;
-#ifdef FRAME_RUN_STAND_IN
     _script = new Script;
     _scope = new SeamScope(_script);
-#else
-    TickSource::_getTicks = ScriptTicks;
-    InputState::_getKeyState = ScriptKeys;
-    InputState::_getRelativeMouseState = ScriptMotion;
-    InputState::_getMouseState = ScriptButtons;
-#endif
-    SeedDraws();
+    GameRandom::Seed(1);
     EnemyAI::_numKills = 0;
     Shield::_numDestroyed = 0;
 
@@ -264,12 +194,11 @@ unsigned long long FrameRun::PictureHash() const
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glReadBuffer(GL_BACK);
-    Fnv f;
-    f.Add(pixels.data(), pixels.size());
+    uint64_t hash = Fnv::Add(Fnv::kStart, pixels.data(), pixels.size());
     // For a look at a frame that differs: BRELIX_FRAMES_DUMP=folder keeps every picture.
     if (const char* dir = std::getenv("BRELIX_FRAMES_DUMP")) {
         char path[512];
-        std::snprintf(path, sizeof(path), "%s/frame-%016llx.ppm", dir, f._h);
+        std::snprintf(path, sizeof(path), "%s/frame-%016llx.ppm", dir, (unsigned long long)hash);
         if (FILE* out = std::fopen(path, "wb")) {
             std::fprintf(out, "P6 %d %d 255\n", w, h);
             for (int y = h - 1; y >= 0; --y)
@@ -278,55 +207,20 @@ unsigned long long FrameRun::PictureHash() const
             std::fclose(out);
         }
     }
-    return f._h;
+    return hash;
 }
 
 unsigned long long FrameRun::StateHash() const
 {
-    Fnv f;
-    if (!_level)
-        return 0;
-    GameLevel* l = _level;
-    f.Add(l->_camera->_position);
-    f.Add(l->_camera->_view);
-    f.Add(l->_player._life);
-    f.Add(l->_options->currentScore);
-    f.Add(EnemyAI::_numKills);
-    f.Add(Shield::_numDestroyed);
-    f.Add(l->_objectivesCollected);
-    f.Add(l->_time->GetTimeScale());
-    f.Add(l->_gameOver);
-    f.Add(l->_levelComplete);
-    f.Add(l->_weapon);
-    for (int i = 0; i < l->_numEnemies; ++i) {
-        EnemyAI* e = l->_enemies[i];
-        f.Add(e->_state);
-        f.Add(e->_subState);
-        f.Add(e->_timer);
-        f.Add(e->_life);
-        f.Add(e->_wayPoint);
-        f.Add(e->_body->_position);
-        f.Add(e->_body->_height);
-        f.Add(e->_body->_heading);
-        f.Add(e->_body->_frame);
-        f.Add(e->_weapon);
-    }
-    for (int i = 0; i < GameLevel::kNumGenerators; ++i)
-        f.Add(l->_shieldGenerators[i]->_energy);
-    f.Add(l->_mainShield->_energy);
-    int next = NextDraw();
-    f.Add(next);
-    return f._h;
+    return _level ? StateDigest::HashOfLevel(_level) : 0;
 }
 
 void FrameRun::Finish()
 {
     delete _level;
     _level = nullptr;
-#ifdef FRAME_RUN_STAND_IN
     delete _scope;
     delete _script;
-#endif
     _scope = nullptr;
     _script = nullptr;
 }

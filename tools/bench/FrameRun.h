@@ -41,7 +41,7 @@ public:
     bool Landing() const;
     // FNV-1a of the shown picture (RGBA, bottom row first).
     unsigned long long PictureHash() const;
-    // FNV-1a of the game state: player, camera, scores, every enemy, shield and projectile.
+    // The state digest's hash of the level (shell/StateDigest).
     unsigned long long StateHash() const;
     void Finish();
 };
