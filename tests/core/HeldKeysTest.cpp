@@ -9,18 +9,10 @@
 #include "core/EventSource.h"
 #include "core/HeldKeys.h"
 #include "support/FakeSeams.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
-SDL_Event KeyEvent(Uint8 type, SDLKey sym)
-{
-    SDL_Event event = {};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sym;
-    return event;
-}
 
 struct Case {
     const char* name;
@@ -63,11 +55,11 @@ TEST_P(HeldKeysTable, PressesThatAct)
         switch (*s) {
         case 'd':
             keyState[SDLK_ESCAPE] = 1;
-            acts += HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE)) ? 'y' : 'n';
+            acts += HeldKeys::Observe(SdlEvents::Key(SDL_KEYDOWN, SDLK_ESCAPE)) ? 'y' : 'n';
             break;
         case 'u':
             keyState[SDLK_ESCAPE] = 0;
-            EXPECT_TRUE(HeldKeys::Observe(KeyEvent(SDL_KEYUP, SDLK_ESCAPE)));
+            EXPECT_TRUE(HeldKeys::Observe(SdlEvents::Key(SDL_KEYUP, SDLK_ESCAPE)));
             break;
         case 'q':
             keyState[SDLK_ESCAPE] = 1;
@@ -82,7 +74,7 @@ TEST_P(HeldKeysTable, PressesThatAct)
     }
     EXPECT_EQ(c.acts, acts);
     // Other keys and other events are never held back.
-    EXPECT_TRUE(HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_RETURN)));
+    EXPECT_TRUE(HeldKeys::Observe(SdlEvents::Key(SDL_KEYDOWN, SDLK_RETURN)));
     SDL_Event click = {};
     click.type = SDL_MOUSEBUTTONDOWN;
     EXPECT_TRUE(HeldKeys::Observe(click));
@@ -106,11 +98,11 @@ TEST(HeldKeys, HeldFollowsTheArrayAndStaleness)
     EXPECT_FALSE(HeldKeys::Held(keyState, SDLK_ESCAPE));
     keyState[SDLK_ESCAPE] = 1;
     EXPECT_TRUE(HeldKeys::Held(keyState, SDLK_ESCAPE));
-    HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    HeldKeys::Observe(SdlEvents::Key(SDL_KEYDOWN, SDLK_ESCAPE));
     HeldKeys::NewState(keyState);
     EXPECT_FALSE(HeldKeys::Held(keyState, SDLK_ESCAPE));
-    HeldKeys::Observe(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
-    HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+    HeldKeys::Observe(SdlEvents::Key(SDL_KEYUP, SDLK_ESCAPE));
+    HeldKeys::Observe(SdlEvents::Key(SDL_KEYDOWN, SDLK_ESCAPE));
     EXPECT_TRUE(HeldKeys::Held(keyState, SDLK_ESCAPE));
     EXPECT_FALSE(HeldKeys::Held(nullptr, SDLK_ESCAPE));
     HeldKeys::Forget();
@@ -119,12 +111,12 @@ TEST(HeldKeys, HeldFollowsTheArrayAndStaleness)
 TEST(HeldKeys, ThePollLeavesOutDroppedRepeats)
 {
     HeldKeys::Forget();
-    HeldKeys::Observe(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    HeldKeys::Observe(SdlEvents::Key(SDL_KEYDOWN, SDLK_SPACE));
     HeldKeys::NewState(nullptr);
     FakeSeams queue;
     queue._feedEvents = true;
-    queue._events = {KeyEvent(SDL_KEYDOWN, SDLK_SPACE), KeyEvent(SDL_KEYDOWN, SDLK_SPACE),
-                     KeyEvent(SDL_KEYDOWN, SDLK_RETURN), KeyEvent(SDL_KEYDOWN, SDLK_SPACE)};
+    queue._events = {SdlEvents::Key(SDL_KEYDOWN, SDLK_SPACE), SdlEvents::Key(SDL_KEYDOWN, SDLK_SPACE),
+                     SdlEvents::Key(SDL_KEYDOWN, SDLK_RETURN), SdlEvents::Key(SDL_KEYDOWN, SDLK_SPACE)};
     queue.Install();
     SDL_Event event;
     ASSERT_TRUE(EventSource::Poll(&event));

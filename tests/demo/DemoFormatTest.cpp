@@ -13,6 +13,7 @@
 #include "demo/DemoText.h"
 #include "demo/EventText.h"
 #include "demo/FrameTimes.h"
+#include "support/TempFile.h"
 
 namespace {
 
@@ -99,25 +100,6 @@ TEST(EventText, RefusesLinesThatAreNoEvent)
     char tiny[3];
     EXPECT_FALSE(EventText::Write(Key(SDL_KEYDOWN, SDLK_a, 0), tiny, sizeof tiny));
 }
-
-struct TempFile {
-    std::string _path;
-    TempFile()
-    {
-        char pattern[] = "/tmp/brelix-demotest.XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        _path = pattern;
-    }
-    ~TempFile() { unlink(_path.c_str()); }
-    void Write(const std::string& text) const
-    {
-        FILE* f = std::fopen(_path.c_str(), "w");
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-    }
-};
 
 DemoHeader SampleHeader()
 {

@@ -18,6 +18,8 @@
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
 #include "demo/DemoText.h"
+#include "support/SdlEvents.h"
+#include "support/TempFile.h"
 
 namespace {
 
@@ -102,14 +104,6 @@ public:
     void Swap() override { Live::Swap(); }
 };
 
-SDL_Event KeyEvent(Uint8 type, SDLKey sym)
-{
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    e.key.keysym.sym = sym;
-    return e;
-}
 
 // One frame of a game that reads every seam, with what it saw written down.
 std::string GameFrame(bool mouseFirst = false)
@@ -152,13 +146,13 @@ void SetLive(int i)
     Live::_buttons = i == 4 ? SDL_BUTTON(1) : 0;
     Live::_hash = 0x1000 + i;
     if (i == 1)
-        Live::_events.push_back(KeyEvent(SDL_KEYDOWN, SDLK_w));
+        Live::_events.push_back(SdlEvents::Key(SDL_KEYDOWN, SDLK_w));
     if (i == 2) {
-        Live::_events.push_back(KeyEvent(SDL_KEYDOWN, SDLK_p));
-        Live::_events.push_back(KeyEvent(SDL_KEYUP, SDLK_p));
+        Live::_events.push_back(SdlEvents::Key(SDL_KEYDOWN, SDLK_p));
+        Live::_events.push_back(SdlEvents::Key(SDL_KEYUP, SDLK_p));
     }
     if (i == 4)
-        Live::_events.push_back(KeyEvent(SDL_KEYUP, SDLK_w));
+        Live::_events.push_back(SdlEvents::Key(SDL_KEYUP, SDLK_w));
 }
 
 class DemoPlayback : public ::testing::Test {
@@ -167,14 +161,12 @@ protected:
     std::vector<std::string> _recorded;
     LiveSeams _live;
     SeamScope _liveScope{&_live};
+    TempFile _recording{"brelix-demo"};
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/brelix-demo.XXXXXX";
-        int fd = mkstemp(pattern);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        _path = pattern;
+        ASSERT_FALSE(_recording._path.empty());
+        _path = _recording._path;
         Live::Reset();
         DemoRecorder recorder;
         recorder._stateHash = Live::Hash;
@@ -191,11 +183,10 @@ protected:
         Live::Reset();
         Live::_ticks = 7;
         Live::_mouseX = 999;
-        Live::_events.push_back(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
+        Live::_events.push_back(SdlEvents::Key(SDL_KEYDOWN, SDLK_ESCAPE));
     }
     void TearDown() override
     {
-        unlink(_path.c_str());
         for (const std::string& path : _variants)
             unlink(path.c_str());
     }
@@ -604,17 +595,16 @@ TEST(DemoRecording, EveryKeyChangeIsRecordedAndPlayedBackAtItsPoll)
         {4, SDLK_LSHIFT, 0, false}, {4, SDLK_SPACE, 0, true}, {5, (SDLKey)(SDLK_LAST - 1), 1, false},
     };
     const int kKeyFrames = 7;
-    char pattern[] = "/tmp/brelix-demo.XXXXXX";
-    int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    TempFile recording("brelix-demo");
+    ASSERT_FALSE(recording._path.empty());
+    const char* recordingPath = recording.Path();
     HeldKeys::Forget();
     LiveSeams live;
     SeamScope liveScope(&live);
     Live::Reset();
     DemoRecorder recorder;
     recorder._screenSize = Live::Size;
-    ASSERT_TRUE(recorder.Start(pattern, DemoHeader()));
+    ASSERT_TRUE(recorder.Start(recordingPath, DemoHeader()));
     std::vector<std::vector<Uint8>> recorded;
     const std::vector<Uint8> allUp(SDLK_LAST, 0);
     for (int frame = 0; frame < kKeyFrames; ++frame) {
@@ -622,7 +612,7 @@ TEST(DemoRecording, EveryKeyChangeIsRecordedAndPlayedBackAtItsPoll)
             if (change.frame != frame)
                 continue;
             if (change.byEvent)
-                Live::_events.push_back(KeyEvent(change.down ? SDL_KEYDOWN : SDL_KEYUP, change.key));
+                Live::_events.push_back(SdlEvents::Key(change.down ? SDL_KEYDOWN : SDL_KEYUP, change.key));
             else
                 Live::_keys[change.key] = change.down;
         }
@@ -634,7 +624,7 @@ TEST(DemoRecording, EveryKeyChangeIsRecordedAndPlayedBackAtItsPoll)
 
     // Every change is in the recording once.
     int written = 0;
-    FILE* in = std::fopen(pattern, "r");
+    FILE* in = std::fopen(recordingPath, "r");
     ASSERT_NE(nullptr, in);
     char line[4096];
     while (std::fgets(line, sizeof line, in))
@@ -647,7 +637,7 @@ TEST(DemoRecording, EveryKeyChangeIsRecordedAndPlayedBackAtItsPoll)
     // Played back on a machine whose keys are all up, the game sees the same keyboard at every poll.
     Live::Reset();
     DemoPlayer player;
-    ASSERT_TRUE(player.Open(pattern));
+    ASSERT_TRUE(player.Open(recordingPath));
     player._screenSize = Live::Size;
     player.Start();
     std::vector<std::vector<Uint8>> played;
@@ -660,22 +650,20 @@ TEST(DemoRecording, EveryKeyChangeIsRecordedAndPlayedBackAtItsPoll)
     for (size_t poll = 0; poll < recorded.size(); ++poll)
         EXPECT_TRUE(recorded[poll] == played[poll]) << "poll " << poll;
     EXPECT_FALSE(recorded.back() == allUp);
-    unlink(pattern);
     HeldKeys::Forget();
 }
 
 TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
 {
-    char pattern[] = "/tmp/brelix-demo.XXXXXX";
-    int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    TempFile recording("brelix-demo");
+    ASSERT_FALSE(recording._path.empty());
+    const char* recordingPath = recording.Path();
     LiveSeams live;
     SeamScope liveScope(&live);
     Live::Reset();
     DemoRecorder recorder;
     recorder._screenSize = Live::Size;
-    ASSERT_TRUE(recorder.Start(pattern, DemoHeader()));
+    ASSERT_TRUE(recorder.Start(recordingPath, DemoHeader()));
     // The machine's ticks go back, jump, wrap; its mouse is far off; a resize to nothing.
     const unsigned ticks[] = {500, 400, 900, 900 + 3 * DemoText::kTickStep, 4294967295u, 10};
     std::vector<std::string> seen;
@@ -704,7 +692,7 @@ TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
 
     Live::Reset();
     DemoPlayer player;
-    ASSERT_TRUE(player.Open(pattern));
+    ASSERT_TRUE(player.Open(recordingPath));
     player._screenSize = Live::Size;
     player.Start();
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -714,7 +702,6 @@ TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
     EXPECT_EQ(0, player._outOfStepFrame);
     EXPECT_EQ((int)seen.size(), player._frame);
     player.Stop();
-    unlink(pattern);
 }
 
 } // namespace

@@ -27,9 +27,7 @@ protected:
     {
         ASSERT_TRUE(_stage._ready);
         std::memset(&_options, 0, sizeof(_options));
-        _screen._width = GLWindow::kWidth;
-        _screen._height = GLWindow::kHeight;
-        _screen._fullScreen = 0;
+        GLWindow::Fit(_screen);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "level/Shield.h"
 #include "support/FakeSeams.h"
 #include "support/GLWindow.h"
+#include "support/LevelInPlay.h"
 #include "support/ManualClock.h"
 #include "world/Camera.h"
 #include "world/Terrain.h"
@@ -20,14 +21,8 @@ namespace {
 
 using Pixel = GLWindow::Pixel;
 
-class LevelPicture : public ::testing::Test {
+class LevelPicture : public LevelInPlay {
 protected:
-    ManualClock _ticks;
-    FakeSeams _seams;
-    Uint8 _keyState[SDLK_LAST];
-    Screen _screen;
-    GameLevel::GameOptions _options;
-    GameLevel* _level = nullptr;
     float _eyeY = 0.0f;
 
     void LookDown() { Look(-10.0f); }
@@ -40,44 +35,12 @@ protected:
 
     void SetUp() override
     {
-        GLWindow::ResetState();
-        glMatrixMode(GL_PROJECTION);
-        gluPerspective(90.0, 1.0, 0.4, 4000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_TEXTURE_2D);
-        _seams._relativeMouse = FakeSeams::NoMouse;
-        _seams._mouse = FakeSeams::NoMouse;
-        _seams.Install();
-        std::memset(_keyState, 0, sizeof(_keyState));
-        std::memset(&_options, 0, sizeof(_options));
-        _options.fog = 1;
-        _screen._width = GLWindow::kWidth;
-        _screen._height = GLWindow::kHeight;
-        _screen._fullScreen = 0;
-        _level = new GameLevel;
-        ASSERT_TRUE(_level->Load("data/level1.txt", &_screen, &_options));
-        _level->_keys = _keyState;
-        _level->ResetPlayState();
-        // In play, as the end of the fly-by leaves it.
-        _level->_introRunning = 0;
-        _level->_landing = 0;
-        _level->_playerControl = 1;
-        _level->_orbitYaw = _level->_orbitPitch = _level->_orbitDistance = 0.0f;
+        Start();
+        if (HasFatalFailure())
+            return;
         // Eye above the start point, looking down towards the ship.
         _eyeY = _level->_terrain->GetHeightAt(250.0f, 250.0f) + 150.0f;
         LookDown();
-    }
-
-    void TearDown() override
-    {
-        delete _level;
-        _seams.Remove();
-        EnemyAI::_numKills = 0;
-        Shield::_numDestroyed = 0;
-        glDisable(GL_FOG);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
     }
 
     void Frame()
@@ -183,9 +146,7 @@ TEST_F(LevelPicture, FlashAndVeilsLeaveTexturingOn)
 TEST(RealLevels, EveryLevelLoads)
 {
     Screen screen;
-    screen._width = GLWindow::kWidth;
-    screen._height = GLWindow::kHeight;
-    screen._fullScreen = 0;
+    GLWindow::Fit(screen);
     GameLevel::GameOptions options;
     std::memset(&options, 0, sizeof(options));
     const char* files[] = {"data/level1.txt", "data/level2.txt", "data/level3.txt"};

@@ -19,6 +19,7 @@
 #include "support/GLWindow.h"
 #include "support/LevelFixture.h"
 #include "support/ManualClock.h"
+#include "support/SdlEvents.h"
 #include "world/Camera.h"
 #include "world/Terrain.h"
 
@@ -44,9 +45,7 @@ protected:
         _seams.Install();
         std::memset(_keyState, 0, sizeof(_keyState));
         std::memset(&_options, 0, sizeof(_options));
-        _screen._width = GLWindow::kWidth;
-        _screen._height = GLWindow::kHeight;
-        _screen._fullScreen = 0;
+        GLWindow::Fit(_screen);
         EnemyAI::_numKills = 0;
         Shield::_numDestroyed = 0;
 
@@ -408,10 +407,7 @@ protected:
 
     void Send(Uint8 type, SDLKey sym)
     {
-        SDL_Event event = {};
-        event.type = event.key.type = type;
-        event.key.keysym.sym = sym;
-        _seams._events.push_back(event);
+        _seams._events.push_back(SdlEvents::Key(type, sym));
         _keyState[sym] = type == SDL_KEYDOWN;
     }
 

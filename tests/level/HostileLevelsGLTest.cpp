@@ -95,9 +95,7 @@ protected:
         _scratch = MediaFixtures::MakeTempFolder();
         ASSERT_FALSE(_scratch.empty());
         std::memset(&_options, 0, sizeof(_options));
-        _screen._width = GLWindow::kWidth;
-        _screen._height = GLWindow::kHeight;
-        _screen._fullScreen = 0;
+        GLWindow::Fit(_screen);
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "level/Weapon.h"
 #include "support/FakeSeams.h"
 #include "support/GLWindow.h"
+#include "support/LevelInPlay.h"
 #include "support/ManualClock.h"
 #include "world/Camera.h"
 #include "world/Terrain.h"
@@ -36,44 +37,18 @@ const Side kBehind = {"bottom", 400, 575};
 const Side kLeft = {"left", 25, 300};
 const Side kRight = {"right", 775, 300};
 
-class HudNotes : public ::testing::Test {
+class HudNotes : public LevelInPlay {
 protected:
-    ManualClock _ticks;
-    FakeSeams _seams;
-    Uint8 _keyState[SDLK_LAST];
-    Screen _screen;
-    GameLevel::GameOptions _options;
-    GameLevel* _level = nullptr;
     int _numEnemies = 0;
     CVector3 _eye, _ahead, _right;
 
     void SetUp() override
     {
-        GLWindow::ResetState();
-        glMatrixMode(GL_PROJECTION);
-        gluPerspective(90.0, 1.0, 0.4, 4000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_TEXTURE_2D);
-        _seams._relativeMouse = FakeSeams::NoMouse;
-        _seams._mouse = FakeSeams::NoMouse;
-        _seams.Install();
-        std::memset(_keyState, 0, sizeof(_keyState));
-        std::memset(&_options, 0, sizeof(_options));
-        _options.fog = 1;
         _options.sky = 1;  // a black background round the HUD
         _options.fpsDisplay = 1;
-        _screen._width = GLWindow::kWidth;
-        _screen._height = GLWindow::kHeight;
-        _screen._fullScreen = 0;
-        _level = new GameLevel;
-        ASSERT_TRUE(_level->Load("data/level1.txt", &_screen, &_options));
-        _level->_keys = _keyState;
-        _level->ResetPlayState();
-        _level->_introRunning = 0;
-        _level->_landing = 0;
-        _level->_playerControl = 1;
-        _level->_orbitYaw = _level->_orbitPitch = _level->_orbitDistance = 0.0f;
+        Start();
+        if (HasFatalFailure())
+            return;
         // Only the test's shots and bumps reach the player; no shield near the start.
         _numEnemies = _level->_numEnemies;
         _level->_numEnemies = 0;
@@ -89,14 +64,9 @@ protected:
 
     void TearDown() override
     {
-        _level->_numEnemies = _numEnemies;
-        delete _level;
-        _seams.Remove();
-        EnemyAI::_numKills = 0;
-        Shield::_numDestroyed = 0;
-        glDisable(GL_FOG);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
+        if (_level)
+            _level->_numEnemies = _numEnemies;
+        LevelInPlay::TearDown();
     }
 
     void Frames(int n, int ms = 16)

@@ -9,6 +9,7 @@
 #include "media/CFont.h"
 #include "support/GLWindow.h"
 #include "support/MediaFixtures.h"
+#include "support/TempFolder.h"
 
 using MediaFixtures::Bytes;
 
@@ -17,20 +18,15 @@ namespace {
 // Font files in a temporary folder: a 64 x 32 image, three glyphs of 16 x 16 ('!', '"', '#').
 class FontGL : public testing::Test {
 protected:
-    std::string _dir;
-    std::vector<std::string> _files;
+    TempFolder _folder;
 
     void SetUp() override
     {
         GLWindow::ResetState();
-        _dir = MediaFixtures::MakeTempFolder();
-        ASSERT_FALSE(_dir.empty());
+        ASSERT_FALSE(_folder._path.empty());
     }
     void TearDown() override
     {
-        for (const std::string& f : _files)
-            std::remove(f.c_str());
-        rmdir(_dir.c_str());
         glColor4f(1, 1, 1, 1);
         glDisable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);
@@ -48,9 +44,9 @@ protected:
                     pixels.push_back(x < 16 ? (unsigned char)alphaOfFirst : 255);
             }
         }
-        std::string base = _dir + "/" + name;
-        _files.push_back(base + ".tga");
-        _files.push_back(base + ".dat");
+        std::string base = _folder._path + "/" + name;
+        _folder._files.push_back(base + ".tga");
+        _folder._files.push_back(base + ".dat");
         EXPECT_TRUE(MediaFixtures::WriteFile(base + ".tga", MediaFixtures::MakeTGA(64, 32, depth, pixels)));
         EXPECT_TRUE(MediaFixtures::WriteText(base + ".dat", MediaFixtures::FontMetrics(3, 16, 16, 0)));
         return base;

@@ -39,9 +39,7 @@ TEST(GraphicMouseGL, DrawsA32PixelSquareCentredOnThePointer)
     std::string ball = dir + "/ball.tga";
     ASSERT_TRUE(MediaFixtures::WriteFile(ball, MediaFixtures::MakeTGA(2, 2, 24, MediaFixtures::Bytes(12, 255))));
     Screen screen;
-    screen._width = GLWindow::kWidth;
-    screen._height = GLWindow::kHeight;
-    screen._fullScreen = 0;
+    GLWindow::Fit(screen);
     FakeSeams seams;
     seams._mouse = MouseAt100x60;
     seams.Install();

@@ -9,6 +9,7 @@
 #include "media/Texture.h"
 #include "support/GLWindow.h"
 #include "support/MediaFixtures.h"
+#include "support/TempFolder.h"
 
 using MediaFixtures::Bytes;
 
@@ -16,30 +17,22 @@ namespace {
 
 class TextureGL : public testing::Test {
 protected:
-    std::string _dir;
-    std::vector<std::string> _files;
+    TempFolder _folder;
 
     void SetUp() override
     {
         GLWindow::ResetState();
-        _dir = MediaFixtures::MakeTempFolder();
-        ASSERT_FALSE(_dir.empty());
+        ASSERT_FALSE(_folder._path.empty());
     }
     void TearDown() override
     {
-        for (const std::string& f : _files)
-            std::remove(f.c_str());
-        rmdir(_dir.c_str());
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
     std::string Write(const char* name, const Bytes& bytes)
     {
-        std::string path = _dir + "/" + name;
-        EXPECT_TRUE(MediaFixtures::WriteFile(path, bytes));
-        _files.push_back(path);
-        return path;
+        return _folder.Write(name, bytes);
     }
     // A 24-bit TGA of w x h pixels, all of one colour.
     std::string WriteTGA(const char* name, int w, int h, unsigned char r, unsigned char g,
@@ -189,7 +182,7 @@ TEST_F(TextureGL, ReloadAllAfterANewContext)
     ASSERT_TRUE(kept->Load(four.c_str(), GL_NEAREST, GL_NEAREST, 0));
     ASSERT_TRUE(gone->Load(other.c_str(), GL_NEAREST, GL_NEAREST, 0));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(failed->Load((_dir + "/none.tga").c_str(), GL_NEAREST, GL_NEAREST, 0));
+    EXPECT_FALSE(failed->Load((_folder._path + "/none.tga").c_str(), GL_NEAREST, GL_NEAREST, 0));
     testing::internal::GetCapturedStderr();
     delete gone;
     ASSERT_EQ(3u, Texture::_gTex.size());

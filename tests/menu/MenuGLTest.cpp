@@ -118,9 +118,7 @@ TEST(MenuLoadGLTest, LoadsTheGamesMenuAndScene)
     GLWindow::ResetState();
     KeyPreferences prefs;
     Screen screen;
-    screen._width = GLWindow::kWidth;
-    screen._height = GLWindow::kHeight;
-    screen._fullScreen = 0;
+    GLWindow::Fit(screen);
     Menu menu;
     testing::internal::CaptureStdout();
     bool ok = menu.Load("data/menu.txt", "data/font/textureFont", &prefs, &screen);

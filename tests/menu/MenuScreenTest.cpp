@@ -7,6 +7,7 @@
 #include "menu/MenuItemAction.h"
 #include "menu/MenuScreen.h"
 #include "support/ManualClock.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -19,22 +20,6 @@ public:
     void Update() override { _updates++; }
 };
 
-SDL_Event KeyDown(SDLKey sym)
-{
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sym;
-    return event;
-}
-
-SDL_Event OfType(Uint8 type)
-{
-    SDL_Event event = {};
-    event.type = type;
-    return event;
-}
 
 class MenuScreenTest : public ::testing::Test {
 protected:
@@ -74,13 +59,13 @@ TEST_F(MenuScreenTest, StartsWithFirstSelectedAndNothingHighlighted)
 
 TEST_F(MenuScreenTest, ArrowKeysWrapBothWays)
 {
-    Send(KeyDown(SDLK_UP));
+    Send(SdlEvents::KeyDown(SDLK_UP));
     EXPECT_EQ(2, _screen._selected);
     EXPECT_EQ(2, Highlighted());
-    Send(KeyDown(SDLK_DOWN));
+    Send(SdlEvents::KeyDown(SDLK_DOWN));
     EXPECT_EQ(0, _screen._selected);
     EXPECT_EQ(0, Highlighted());
-    Send(KeyDown(SDLK_DOWN));
+    Send(SdlEvents::KeyDown(SDLK_DOWN));
     EXPECT_EQ(1, _screen._selected);
     EXPECT_EQ(1, Highlighted());
     EXPECT_EQ(0, _screen._executed);
@@ -88,9 +73,9 @@ TEST_F(MenuScreenTest, ArrowKeysWrapBothWays)
 
 TEST_F(MenuScreenTest, EscapeActivatesTheLastItemWhateverWasSelected)
 {
-    Send(KeyDown(SDLK_DOWN));
+    Send(SdlEvents::KeyDown(SDLK_DOWN));
     ASSERT_EQ(1, _screen._selected);
-    Send(KeyDown(SDLK_ESCAPE));
+    Send(SdlEvents::KeyDown(SDLK_ESCAPE));
     EXPECT_EQ(2, _screen._selected);
     EXPECT_EQ(1, _screen._executed);
     EXPECT_EQ(1, _items[2]->_executions);
@@ -105,15 +90,15 @@ TEST_F(MenuScreenTest, WhichEventsActivateTheSelectedItem)
         SDL_Event event;
         int executes;
     } cases[] = {
-        {"return", KeyDown(SDLK_RETURN), 1},
-        {"keypad enter", KeyDown(SDLK_KP_ENTER), 1},
-        {"space", KeyDown(SDLK_SPACE), 1},
-        {"mouse button", OfType(SDL_MOUSEBUTTONDOWN), 1},
-        {"other key", KeyDown(SDLK_a), 0},
-        {"mouse motion", OfType(SDL_MOUSEMOTION), 0},
-        {"key release", OfType(SDL_KEYUP), 0},
+        {"return", SdlEvents::KeyDown(SDLK_RETURN), 1},
+        {"keypad enter", SdlEvents::KeyDown(SDLK_KP_ENTER), 1},
+        {"space", SdlEvents::KeyDown(SDLK_SPACE), 1},
+        {"mouse button", SdlEvents::OfType(SDL_MOUSEBUTTONDOWN), 1},
+        {"other key", SdlEvents::KeyDown(SDLK_a), 0},
+        {"mouse motion", SdlEvents::OfType(SDL_MOUSEMOTION), 0},
+        {"key release", SdlEvents::OfType(SDL_KEYUP), 0},
     };
-    Send(KeyDown(SDLK_DOWN));
+    Send(SdlEvents::KeyDown(SDLK_DOWN));
     for (const Case& c : cases) {
         int before = _items[1]->_executions;
         Send(c.event);
@@ -126,7 +111,7 @@ TEST_F(MenuScreenTest, WhichEventsActivateTheSelectedItem)
 
 TEST_F(MenuScreenTest, UpdateWithoutEventUpdatesItemsAndClearsExecuted)
 {
-    Send(KeyDown(SDLK_RETURN));
+    Send(SdlEvents::KeyDown(SDLK_RETURN));
     ASSERT_EQ(1, _screen._executed);
     _screen.Update(nullptr);
     EXPECT_EQ(0, _screen._executed);
@@ -161,9 +146,9 @@ TEST_F(MenuScreenTest, PointerRows)
 
 TEST_F(MenuScreenTest, ClickOutsideEveryRowStillActivatesTheSelectedItem)
 {
-    Send(KeyDown(SDLK_DOWN));
+    Send(SdlEvents::KeyDown(SDLK_DOWN));
     _screen.CheckMouseLocation(100, 100);
-    Send(OfType(SDL_MOUSEBUTTONDOWN));
+    Send(SdlEvents::OfType(SDL_MOUSEBUTTONDOWN));
     EXPECT_EQ(1, _items[1]->_executions);
 }
 
@@ -200,11 +185,11 @@ TEST_F(MenuScreenTest, KeysRunNothingOnceThePointerLeftItsItem)
                 if (step.pointerY) {
                     screen.CheckMouseLocation(400, step.pointerY);
                 } else {
-                    SDL_Event arrow = KeyDown(step.arrow);
+                    SDL_Event arrow = SdlEvents::KeyDown(step.arrow);
                     screen.Update(&arrow);
                 }
             }
-            SDL_Event press = KeyDown(key);
+            SDL_Event press = SdlEvents::KeyDown(key);
             screen.Update(&press);
             EXPECT_EQ(c.runs >= 0 ? 1 : 0, screen._executed) << c.name << " " << key;
             for (int i = 0; i < 3; i++)
@@ -217,9 +202,9 @@ TEST_F(MenuScreenTest, EscapeAndClickStillActAfterThePointerLeft)
 {
     _screen.CheckMouseLocation(400, 300);
     _screen.CheckMouseLocation(400, 100);
-    Send(OfType(SDL_MOUSEBUTTONDOWN));
+    Send(SdlEvents::OfType(SDL_MOUSEBUTTONDOWN));
     EXPECT_EQ(1, _items[2]->_executions);
-    Send(KeyDown(SDLK_ESCAPE));
+    Send(SdlEvents::KeyDown(SDLK_ESCAPE));
     EXPECT_EQ(2, _items[2]->_executions);
 }
 
@@ -232,7 +217,7 @@ TEST_F(MenuScreenTest, ShowSelectedHighlightsTheSelectedItemForTheKeys)
     EXPECT_EQ(1, Highlighted());
     // Away from every row without having hovered one since: Return still runs it.
     _screen.CheckMouseLocation(400, 100);
-    Send(KeyDown(SDLK_RETURN));
+    Send(SdlEvents::KeyDown(SDLK_RETURN));
     EXPECT_EQ(1, _items[1]->_executions);
 }
 
@@ -264,8 +249,8 @@ TEST(MenuScreenRender, SelectedItemIsDrawnLast)
 TEST(MenuScreenEmpty, KeysAndPointerOnAScreenWithoutItemsDoNothing)
 {
     MenuScreen screen;
-    SDL_Event keys[] = {KeyDown(SDLK_UP), KeyDown(SDLK_DOWN), KeyDown(SDLK_ESCAPE), KeyDown(SDLK_RETURN),
-                        OfType(SDL_MOUSEBUTTONDOWN)};
+    SDL_Event keys[] = {SdlEvents::KeyDown(SDLK_UP), SdlEvents::KeyDown(SDLK_DOWN), SdlEvents::KeyDown(SDLK_ESCAPE), SdlEvents::KeyDown(SDLK_RETURN),
+                        SdlEvents::OfType(SDL_MOUSEBUTTONDOWN)};
     for (SDL_Event& event : keys) {
         screen.Update(&event);
         EXPECT_EQ(0, screen._executed);

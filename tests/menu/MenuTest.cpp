@@ -22,6 +22,7 @@
 #include "menu/MenuScreen.h"
 #include "support/FakeSeams.h"
 #include "support/ManualClock.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -332,22 +333,6 @@ TEST_F(MenuFileTest, SetChooseItemValueList)
 }
 
 // The menu loop, fed by a script of events.
-SDL_Event KeyDown(SDLKey sym)
-{
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sym;
-    return event;
-}
-
-SDL_Event OfType(Uint8 type)
-{
-    SDL_Event event = {};
-    event.type = type;
-    return event;
-}
 
 class MenuLoopTest : public MenuFileTest {
 protected:
@@ -395,7 +380,7 @@ protected:
     }
     void Key(SDLKey sym)
     {
-        SDL_Event event = KeyDown(sym);
+        SDL_Event event = SdlEvents::KeyDown(sym);
         Frame(&event);
     }
     MenuScreen* Current() { return _menu._screens[_menu._currentScreen]; }
@@ -446,7 +431,7 @@ TEST_F(MenuLoopTest, ChooserWithoutStoredKeyAddsIt)
     ASSERT_TRUE(menu.ReadMenuFile(_path.c_str()));
     testing::internal::GetCapturedStdout();  // its missing-key line
     menu._splashPhase = 0;
-    _seams._events.push_back(KeyDown(SDLK_SPACE));
+    _seams._events.push_back(SdlEvents::KeyDown(SDLK_SPACE));
     testing::internal::CaptureStdout();
     menu.Update();
     EXPECT_EQ("new key:soundfx value:0\n", testing::internal::GetCapturedStdout());
@@ -454,9 +439,9 @@ TEST_F(MenuLoopTest, ChooserWithoutStoredKeyAddsIt)
     EXPECT_EQ(0, menu._actionValue);
 
     // An action item writes nothing.
-    _seams._events.push_back(KeyDown(SDLK_DOWN));
+    _seams._events.push_back(SdlEvents::KeyDown(SDLK_DOWN));
     menu.Update();
-    _seams._events.push_back(KeyDown(SDLK_RETURN));
+    _seams._events.push_back(SdlEvents::KeyDown(SDLK_RETURN));
     testing::internal::CaptureStdout();
     menu.Update();
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
@@ -486,7 +471,7 @@ TEST_F(MenuLoopTest, AKeyHeldWhenALevelEndedChoosesOnlyWhenPressedAgain)
         Key(SDLK_RETURN);
         EXPECT_EQ(0, _menu._actionID);
     }
-    SDL_Event up = KeyDown(SDLK_RETURN);
+    SDL_Event up = SdlEvents::KeyDown(SDLK_RETURN);
     up.type = up.key.type = SDL_KEYUP;
     Frame(&up);
     Key(SDLK_RETURN);
@@ -506,11 +491,11 @@ TEST_F(MenuLoopTest, CloseAndResizeInEveryPhase)
         _menu._splashPhase = p.splash;
         _menu._flyInPhase = p.flyIn;
         _menu._introTime = 100.0f;
-        SDL_Event quit = OfType(SDL_QUIT);
+        SDL_Event quit = SdlEvents::OfType(SDL_QUIT);
         Frame(&quit);
         EXPECT_EQ(199, _menu._actionID);
 
-        SDL_Event resize = OfType(SDL_VIDEORESIZE);
+        SDL_Event resize = SdlEvents::OfType(SDL_VIDEORESIZE);
         resize.resize.w = 1024;
         resize.resize.h = 700;
         testing::internal::CaptureStdout();
@@ -527,8 +512,8 @@ TEST_F(MenuLoopTest, CloseAndResizeInEveryPhase)
 
 TEST_F(MenuLoopTest, OneEventPerFrame)
 {
-    _seams._events.push_back(KeyDown(SDLK_DOWN));
-    _seams._events.push_back(KeyDown(SDLK_DOWN));
+    _seams._events.push_back(SdlEvents::KeyDown(SDLK_DOWN));
+    _seams._events.push_back(SdlEvents::KeyDown(SDLK_DOWN));
     Frame();
     EXPECT_EQ(1, Current()->_selected);
     EXPECT_EQ(1u, _seams._events.size());
@@ -572,7 +557,7 @@ TEST_F(MenuLoopTest, IntroPhasesEndOnTimeOrOnAKey)
 TEST_F(MenuLoopTest, ClickDuringTheIntroActivates)
 {
     _menu._splashPhase = 1;
-    SDL_Event click = OfType(SDL_MOUSEBUTTONDOWN);
+    SDL_Event click = SdlEvents::OfType(SDL_MOUSEBUTTONDOWN);
     Frame(&click);
     EXPECT_EQ(101, _menu._actionID);
     EXPECT_EQ(1, _menu._splashPhase);
@@ -580,7 +565,7 @@ TEST_F(MenuLoopTest, ClickDuringTheIntroActivates)
 
 SDL_Event Motion(int x, int y)
 {
-    SDL_Event event = OfType(SDL_MOUSEMOTION);
+    SDL_Event event = SdlEvents::OfType(SDL_MOUSEMOTION);
     event.motion.x = (Uint16)x;
     event.motion.y = (Uint16)y;
     return event;
@@ -588,7 +573,7 @@ SDL_Event Motion(int x, int y)
 
 SDL_Event Click(int x, int y)
 {
-    SDL_Event event = OfType(SDL_MOUSEBUTTONDOWN);
+    SDL_Event event = SdlEvents::OfType(SDL_MOUSEBUTTONDOWN);
     event.button.button = SDL_BUTTON_LEFT;
     event.button.x = (Uint16)x;
     event.button.y = (Uint16)y;
@@ -679,7 +664,7 @@ protected:
 
     std::string Press(SDLKey sym)
     {
-        _seams._events.push_back(KeyDown(sym));
+        _seams._events.push_back(SdlEvents::KeyDown(sym));
         testing::internal::CaptureStdout();
         _keysMenu.Update();
         return testing::internal::GetCapturedStdout();
@@ -725,7 +710,7 @@ TEST_F(MenuKeyTest, EscapeAndAClickLeaveTheKeyAndASwapShowsOnBothItems)
     EXPECT_EQ(-1, _prefs.GetIndexForKey("key_forward"));
 
     Press(SDLK_RETURN);
-    SDL_Event click = OfType(SDL_MOUSEBUTTONDOWN);
+    SDL_Event click = SdlEvents::OfType(SDL_MOUSEBUTTONDOWN);
     click.button.x = 5;
     click.button.y = 5;
     _seams._events.push_back(click);
@@ -757,9 +742,9 @@ TEST_F(MenuLoopTest, BackOnTheFirstScreenStaysThere)
     std::ofstream(_path) << Screen1(items);
     ASSERT_TRUE(menu.ReadMenuFile(_path.c_str()));
     menu._splashPhase = 0;
-    _seams._events.push_back(KeyDown(SDLK_UP));
+    _seams._events.push_back(SdlEvents::KeyDown(SDLK_UP));
     menu.Update();
-    _seams._events.push_back(KeyDown(SDLK_RETURN));
+    _seams._events.push_back(SdlEvents::KeyDown(SDLK_RETURN));
     menu.Update();
     EXPECT_EQ((std::vector<int>{0}), menu._screenStack);
     EXPECT_EQ(0, menu._currentScreen);

@@ -25,9 +25,7 @@ TEST(StateDigest, EveryPartOfPlayChangesTheLevelsDigestAndTakingItChangesNothing
     GLWindow::ResetState();
     ManualClock ticks;
     Screen screen;
-    screen._width = GLWindow::kWidth;
-    screen._height = GLWindow::kHeight;
-    screen._fullScreen = 0;
+    GLWindow::Fit(screen);
     GameLevel::GameOptions options;
     std::memset(&options, 0, sizeof(options));
     EnemyAI::_numKills = 0;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include "core/Screen.h"
+
 bool GLWindow::Open(int width, int height)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -46,4 +48,11 @@ GLWindow::Pixel GLWindow::ShownAt(float vx, float vy)
     ReadPixel(x, y, rgb);
     glReadBuffer(GL_BACK);
     return Pixel{rgb[0], rgb[1], rgb[2]};
+}
+
+void GLWindow::Fit(Screen& screen)
+{
+    screen._width = kWidth;
+    screen._height = kHeight;
+    screen._fullScreen = 0;
 }

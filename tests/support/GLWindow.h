@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+class Screen;
+
 // The OpenGL tests' window: opened once by their main, reused by every test.
 class GLWindow {
 public:
@@ -10,6 +12,8 @@ public:
     static bool Open(int width, int height);
     // Clears colour and depth, identity matrices, viewport over the whole window.
     static void ResetState();
+    // The game's screen as the window: its size, not full screen.
+    static void Fit(Screen& screen);
     // RGB bytes of one pixel, y counted from the bottom as OpenGL does.
     static void ReadPixel(int x, int y, unsigned char rgb[3]);
 

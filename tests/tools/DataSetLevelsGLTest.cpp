@@ -31,9 +31,7 @@ TEST(DataSetLevels, EveryLevelLoadsWithAllItsPictures)
         if (!Exists(sound))
             GTEST_SKIP() << "the generator made no sounds in this build (" << sound << ")";
     Screen screen;
-    screen._width = GLWindow::kWidth;
-    screen._height = GLWindow::kHeight;
-    screen._fullScreen = 0;
+    GLWindow::Fit(screen);
     int previousEnemies = 0;
     for (int n = 1; n <= 3; ++n) {
         std::string file = "data/level" + std::to_string(n) + ".txt";

@@ -28,9 +28,7 @@ protected:
 TEST_F(FrameAllocations, NoViewOfALevelAllocatesInTheGamesOwnCode)
 {
     Screen screen;
-    screen._width = GLWindow::kWidth;
-    screen._height = GLWindow::kHeight;
-    screen._fullScreen = 0;
+    GLWindow::Fit(screen);
     FrameRun run(&screen);
     ASSERT_TRUE(run.Start("data/level1.txt", 60));
 

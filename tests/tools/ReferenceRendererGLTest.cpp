@@ -70,9 +70,7 @@ class ReferenceFrames : public ScriptedFrames {
 TEST_F(ReferenceFrames, DrawTheGamesFramesFromBuffersAndFromClientArraysAlike)
 {
     Screen screen;
-    screen._width = GLWindow::kWidth;
-    screen._height = GLWindow::kHeight;
-    screen._fullScreen = 0;
+    GLWindow::Fit(screen);
     FrameRun run(&screen);
     ASSERT_TRUE(run.Start("data/level1.txt"));
     ReferenceRenderer fast, plain;
