@@ -7,6 +7,7 @@
 
 #include "core/Screen.h"
 #include "core/ScreenShot.h"
+#include "core/Seams.h"
 #include "core/WindowCommand.h"
 #include "fileio/KeyPreferences.h"
 #include "fileio/MouseSensitivity.h"
@@ -19,12 +20,12 @@
 #include "media/Texture.h"
 #include "menu/MenuItemChoose.h"
 #include "models/JIGModel.h"
+#include "shell/StateDigest.h"
 
 const char* const Game::kLevelFiles[Game::kLevelCount] = {"data/level1.txt", "data/level2.txt", "data/level3.txt"};
 
 static const char* const kMenuFile = "data/menu.txt";
 
-Game* Game::_current = NULL;
 int Game::_displayOverride = -1;
 int Game::_fastOverride = 0;
 
@@ -32,16 +33,15 @@ Game::Game()
     : _screen(NULL), _prefs(NULL), _level(NULL), _reloadLevel(0), _mouseSensitivity(-1), _newPlayer(0),
       _levelPlaying(0), _quitRequested(0)
 {
-    _current = this;
     GameOptions none = {};
     _options = none;
     _pendingOptions = none;
+    Seams::Installed().GameRuns(this);
 }
 
 Game::~Game()
 {
-    if (_current == this)
-        _current = NULL;
+    Seams::Installed().GameRuns(nullptr);
     WindowCommand::Unregister(this);
     delete _level;
     delete _screen;
@@ -393,4 +393,14 @@ void Game::ResizeScreen(int width, int height, bool fullScreen, bool newWindow)
     if (_level && _levelPlaying)
         _level->ApplyDisplayState(newWindow);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+uint64_t Game::DigestHash() const
+{
+    return StateDigest::Hash(this);
+}
+
+std::string Game::DigestText() const
+{
+    return StateDigest::Text(this);
 }

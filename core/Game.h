@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "core/StateOfPlay.h"
 #include "core/WindowCommand.h"
 #include "level/GameOptions.h"
 #include "menu/Menu.h"
@@ -11,7 +12,7 @@ class Screen;
 
 // The driver: reads the preferences, opens the screen, alternates between the menu
 // and the three levels until the player quits, then saves the best score.
-class Game {
+class Game : public StateOfPlay {
 public:
     // Action ids of the menu file that mean something here.
     enum {
@@ -37,8 +38,6 @@ public:
     };
     static const int kLevelCount = 3;
     static const char* const kLevelFiles[kLevelCount];
-    // The one game while it exists, for tools that look at its state (demo digests).
-    static Game* _current;
     // Window (0) or full screen (1) for this run whatever the preferences say; -1: as stored.
     static int _displayOverride;
     // 1: the fast picture this run (the stored quality choice stays).
@@ -57,7 +56,10 @@ public:
     int _quitRequested;  // the window was closed during a level: no menu afterwards
 
     Game();
-    ~Game();
+    ~Game() override;
+    // The state digest (shell/StateDigest), handed to the seams' stand-ins while the game runs.
+    uint64_t DigestHash() const override;
+    std::string DigestText() const override;
 
     // 0 when the player quits; 1 when the screen or the menu cannot be opened.
     int Init();

@@ -49,6 +49,10 @@ void Seams::FrameEnd()
 {
 }
 
+void Seams::GameRuns(const StateOfPlay*)
+{
+}
+
 Seams& Seams::SDL()
 {
     static Seams sdl;

@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+class StateOfPlay;
+
 // Every replaceable platform call in one record: the millisecond ticks, the event poll, the
 // key and mouse state, the buffer swap, the swap interval and the frame's stage marks. The
 // record in force is SDL's until a stand-in (StandIn) is installed over it by a SeamScope.
@@ -23,6 +25,8 @@ public:
     virtual void LevelFrameBegins();
     // Each drawn frame's end, just after its swap; nothing for SDL.
     virtual void FrameEnd();
+    // The game that now runs (null when it is gone); nothing for SDL.
+    virtual void GameRuns(const StateOfPlay* game);
 
     // The record in force.
     static Seams& Installed() { return _installed ? *_installed : SDL(); }

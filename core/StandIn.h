@@ -20,6 +20,7 @@ public:
     void Mark(int stage) override { _below->Mark(stage); }
     void LevelFrameBegins() override { _below->LevelFrameBegins(); }
     void FrameEnd() override { _below->FrameEnd(); }
+    void GameRuns(const StateOfPlay* game) override { _below->GameRuns(game); }
 
 private:
     StandIn(const StandIn&);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/SeamScope.h"
+#include "core/StateOfPlay.h"
 #include "demo/DemoText.h"
 #include "demo/EventText.h"
 #include "demo/WindowSize.h"
@@ -17,7 +18,7 @@ static double SteadySeconds()
 DemoPlayer::DemoPlayer()
     : _file(nullptr), _haveLine(0), _ended(0), _usedUp(0), _cutFrame(0), _trailing(0), _interrupted(0),
       _quitGiven(0), _refused(0), _frame(0), _outOfStepFrame(0), _partedFrame(0), _lastTicks(0), _ticksRead(0),
-      _mouseX(0), _mouseY(0), _stateHash(nullptr), _onDigest(nullptr), _digestData(nullptr), _digestAt(0), _digestTaken(0), _paced(0),
+      _mouseX(0), _mouseY(0), _stateHash(nullptr), _game(nullptr), _onDigest(nullptr), _digestData(nullptr), _digestAt(0), _digestTaken(0), _paced(0),
       _clock(SteadySeconds), _sleep(SDL_Delay), _lastFrameClock(0.0), _levelStartClock(0.0), _levelStartFrame(0), _startClock(0.0), _startTicks(0),
       _screenSize(WindowSize::OfVideo), _screenChecked(0), _scope(nullptr)
 {
@@ -336,6 +337,12 @@ void DemoPlayer::KeepPace()
     }
 }
 
+void DemoPlayer::GameRuns(const StateOfPlay* game)
+{
+    _game = game;
+    _below->GameRuns(game);
+}
+
 void DemoPlayer::LevelFrameBegins()
 {
     _below->LevelFrameBegins();
@@ -356,8 +363,8 @@ void DemoPlayer::FrameEnd()
                             _frame, DemoText::Quote(_line).c_str());
                 _outOfStepFrame = _frame;
                 End();
-            } else if (_stateHash && !_partedFrame) {
-                uint64_t now = _stateHash();
+            } else if ((_stateHash || _game) && !_partedFrame) {
+                uint64_t now = _stateHash ? _stateHash() : _game->DigestHash();
                 if (now != hash) {
                     _partedFrame = _frame;
                     std::printf("Play parts from the recording %s at frame %i: state hash %016llx, recorded %016llx\n",

@@ -47,7 +47,8 @@ public:
     int _ticksRead;              // a tick line has been read
     int _mouseX, _mouseY;
     Uint8 _keys[SDLK_LAST];
-    StateHashFunction _stateHash;  // null: hashes are not compared
+    StateHashFunction _stateHash;  // null: the running game's digest, and without a game no compare
+    const StateOfPlay* _game;      // the game that runs, as the seams were told
     DigestFunction _onDigest;      // at frame _digestAt, or at the end when it is 0
     void* _digestData;             // handed to _onDigest
     int _digestAt;
@@ -88,6 +89,7 @@ public:
     int SwapInterval() override;
     void FrameEnd() override;
     void LevelFrameBegins() override;
+    void GameRuns(const StateOfPlay* game) override;
 
 private:
     bool Peek();

@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include "core/SeamScope.h"
+#include "core/StateOfPlay.h"
 #include "demo/DemoText.h"
 #include "demo/EventText.h"
 #include "demo/WindowSize.h"
 
 DemoRecorder::DemoRecorder()
     : _file(nullptr), _headerWritten(0), _frame(0), _failed(0), _quitGiven(0), _bytes(0), _frameBytes(0), _wholeFrames(0),
-      _lastTicks(0), _tickOffset(0), _stateHash(nullptr), _screenSize(WindowSize::OfVideo), _scope(nullptr)
+      _lastTicks(0), _tickOffset(0), _stateHash(nullptr), _game(nullptr), _screenSize(WindowSize::OfVideo), _scope(nullptr)
 {
     std::memset(_keys, 0, sizeof _keys);
 }
@@ -240,7 +241,13 @@ void DemoRecorder::FrameEnd()
 {
     _below->FrameEnd();
     ++_frame;
-    uint64_t hash = _stateHash ? _stateHash() : 0;
+    uint64_t hash = _stateHash ? _stateHash() : _game ? _game->DigestHash() : 0;
     Line("F %i %016llx\n", _frame, (unsigned long long)hash);
     EndFrame();
+}
+
+void DemoRecorder::GameRuns(const StateOfPlay* game)
+{
+    _game = game;
+    _below->GameRuns(game);
 }

@@ -36,7 +36,8 @@ public:
     unsigned int _tickOffset;         // what the ticks handed out lag behind the machine's
     // The game's view of the keyboard: it changes only at polls, as recorded.
     Uint8 _keys[SDLK_LAST];
-    StateHashFunction _stateHash;     // null: frames carry hash 0
+    StateHashFunction _stateHash;     // null: the running game's digest, or 0 without a game
+    const StateOfPlay* _game;         // the game that runs, as the seams were told
     ScreenSizeFunction _screenSize;   // SDL's video surface by default
 
     SeamScope* _scope;                // while recording; what it was installed over is recorded
@@ -56,6 +57,7 @@ public:
     Uint8 RelativeMouse(int* x, int* y) override;
     Uint8 Mouse(int* x, int* y) override;
     void FrameEnd() override;
+    void GameRuns(const StateOfPlay* game) override;
 
 private:
     void WriteHeader();

@@ -13,11 +13,11 @@
 
 #include "core/Game.h"
 #include "core/GameVersion.h"
+#include "core/StateOfPlay.h"
 #include "demo/DataChecksum.h"
 #include "demo/DemoHeader.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
-#include "shell/StateDigest.h"
 #include "fileio/PreferencesFolder.h"
 #include "shell/CommandLine.h"
 
@@ -140,7 +140,6 @@ bool DemoSession::Begin()
     if (!CurrentHeader(header))
         return false;
     _recorder = new DemoRecorder();
-    _recorder->_stateHash = StateDigest::HashOfCurrent;
     if (!_recorder->Start(_recordPath.c_str(), header))
         return false;
     std::printf("Recording into %s\n", _recordPath.c_str());
@@ -275,7 +274,6 @@ bool DemoSession::BeginPlayback()
             return false;
         }
     }
-    _player->_stateHash = StateDigest::HashOfCurrent;
     _player->_paced = _timedemo ? 0 : 1;
     _player->_digestAt = _digestAt;
     if (!_digestPath.empty()) {
@@ -292,7 +290,8 @@ void DemoSession::WriteDigest(void* session)
     DemoSession* self = static_cast<DemoSession*>(session);
     if (!self || self->_digestPath.empty() || self->_digestFd < 0)
         return;
-    std::string text = StateDigest::TextOfCurrent();
+    const StateOfPlay* game = self->_player ? self->_player->_game : nullptr;
+    std::string text = game ? game->DigestText() : "no game\n";
     FILE* file = fdopen(self->_digestFd, "w");
     bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     int error = errno;

@@ -139,12 +139,3 @@ uint64_t StateDigest::HashOfLevel(const GameLevel* level)
     return Fnv::Add(Fnv::kStart, text.data(), text.size());
 }
 
-uint64_t StateDigest::HashOfCurrent()
-{
-    return Hash(Game::_current);
-}
-
-std::string StateDigest::TextOfCurrent()
-{
-    return Text(Game::_current);
-}

@@ -18,9 +18,6 @@ public:
     // A level played without the menu (the frame runs): the counters and the level.
     static std::string TextOfLevel(const GameLevel* level);
     static uint64_t HashOfLevel(const GameLevel* level);
-    // Of the running game (Game::_current); for the demo seams.
-    static uint64_t HashOfCurrent();
-    static std::string TextOfCurrent();
 
 private:
     static void AddScore(std::string& text, const GameOptions& options);

@@ -14,6 +14,7 @@
 #include "core/InputState.h"
 #include "core/SeamScope.h"
 #include "core/StandIn.h"
+#include "core/StateOfPlay.h"
 #include "core/TickSource.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
@@ -651,6 +652,63 @@ TEST(DemoRecording, EveryKeyChangeIsRecordedAndPlayedBackAtItsPoll)
         EXPECT_TRUE(recorded[poll] == played[poll]) << "poll " << poll;
     EXPECT_FALSE(recorded.back() == allUp);
     HeldKeys::Forget();
+}
+
+// A game whose digest the test sets.
+class FakeGame : public StateOfPlay {
+public:
+    uint64_t _hash = 0;
+    uint64_t DigestHash() const override { return _hash; }
+    std::string DigestText() const override { return "fake game\n"; }
+};
+
+TEST(DemoRecording, TheGameThatRunsIsWhatTheFramesHashAndThePlaybackCompares)
+{
+    TempFile recording("brelix-demo");
+    ASSERT_FALSE(recording._path.empty());
+    LiveSeams live;
+    SeamScope liveScope(&live);
+    Live::Reset();
+    FakeGame game;
+    DemoRecorder recorder;
+    recorder._screenSize = Live::Size;
+    ASSERT_TRUE(recorder.Start(recording.Path(), DemoHeader()));
+    Seams::Installed().GameRuns(&game);
+    for (int i = 0; i < 3; ++i) {
+        SetLive(i);
+        game._hash = 0x500 + i;
+        GameFrame();
+    }
+    Seams::Installed().GameRuns(nullptr);
+    SetLive(3);
+    GameFrame();  // the game is gone: no digest
+    recorder.Stop();
+    std::string text;
+    FILE* in = std::fopen(recording.Path(), "r");
+    ASSERT_NE(nullptr, in);
+    char line[256];
+    while (std::fgets(line, sizeof line, in))
+        if (line[0] == 'F')
+            text += line;
+    std::fclose(in);
+    EXPECT_EQ("F 1 0000000000000500\nF 2 0000000000000501\nF 3 0000000000000502\nF 4 0000000000000000\n", text);
+
+    // Played back under a game whose digest parts at the third frame.
+    Live::Reset();
+    DemoPlayer player;
+    ASSERT_TRUE(player.Open(recording.Path()));
+    player._screenSize = Live::Size;
+    player.Start();
+    Seams::Installed().GameRuns(&game);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        game._hash = 0x500 + i + (i == 2 ? 1 : 0);
+        GameFrame();
+    }
+    std::string said = testing::internal::GetCapturedStdout();
+    Seams::Installed().GameRuns(nullptr);
+    EXPECT_EQ(3, player._partedFrame) << said;
+    player.Stop();
 }
 
 TEST(DemoRecording, TheGameGetsOnlyWhatAPlaybackGivesBack)
