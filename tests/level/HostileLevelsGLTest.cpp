@@ -168,7 +168,7 @@ TEST_F(HostileLevels, TheLoaderAndTheCheckerRefuseTheSameCopies)
          "larger than an int"},
         {"a model the file lacks", [](S& l, const S&) { Replace(l, "model = model01", "model = model03"); },
          "3 is outside"},
-        {"extra_enemies 4294967297", [](S& l, const S&) { Replace(l, "extra_enemies = 1", "extra_enemies = 4294967297"); },
+        {"extra_enemies 4294967297", [](S& l, const S&) { Replace(l, "extra_enemies = 2", "extra_enemies = 4294967297"); },
          "larger than an int"},
         {"no models but extra enemies",
          [](S& l, const S&) {

@@ -130,10 +130,10 @@ TEST_F(LevelFileRules, ValuesTheLevelCannotUseAreRefusedAtTheirLine)
         {"weapon = weapon01", "weapon = weapon4294967297", "weapon: a number larger than an int holds", false},
         {"model = model01", "model = model03", "model = 3: 3 is outside the sensible range 1 ... 2", true},
         {"weapon = weapon01", "weapon = weapon00", "weapon = 0: 0 is outside", true},
-        {"extra_enemies = 1", "extra_enemies = 4294967297", "extra_enemies: a number larger than an int holds",
+        {"extra_enemies = 2", "extra_enemies = 4294967297", "extra_enemies: a number larger than an int holds",
          false},
-        {"extra_enemies = 1", "extra_enemies = -1", "-1 is outside", false},
-        {"extra_enemies = 1", "extra_enemies = ", "extra_enemies: no number here", false},
+        {"extra_enemies = 2", "extra_enemies = -1", "-1 is outside", false},
+        {"extra_enemies = 2", "extra_enemies = ", "extra_enemies: no number here", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -172,11 +172,11 @@ TEST_F(LevelFileRules, ExtraEnemiesNeedTheFirstModelAndWeapon)
                            "enemies\n{\n}\n" + text.substr(extra);
     LevelFile file = Read(noModels);
     ASSERT_EQ(1u, file._refusals.size()) << Told(file);
-    EXPECT_EQ("extra_enemies = 1: extra enemies take model 1 and weapon 1, and the file defines no model",
+    EXPECT_EQ("extra_enemies = 2: extra enemies take model 1 and weapon 1, and the file defines no model",
               file._refusals[0]._text);
     // None asked for: nothing to refuse.
     std::string none = noModels;
-    none.replace(none.find("extra_enemies = 1"), 17, "extra_enemies = 0");
+    none.replace(none.find("extra_enemies = 2"), 17, "extra_enemies = 0");
     EXPECT_EQ("", Told(Read(none)));
 }
 

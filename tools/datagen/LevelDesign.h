@@ -17,14 +17,12 @@ struct LevelDesign {
     Color _fogColor;
     Vec3 _sunDirection;   // towards the sun (or moon), world axes, y up
     float _coverHeight;   // knolls and hollows in the field round the camp: fewer in harder levels
-    // Placed enemies: patrols at least this far from the start point (250, 250) and from the
-    // ship. Wandering enemies make for the camp and chasers for the player, so the distance
-    // buys the player time before the crowd gathers; later levels keep theirs in the field of
-    // generators, where every way the player takes leads past them.
+    // Placed enemies: patrols out in the hills, at least this far from the start point
+    // (250, 250) and from the ship. Wandering enemies make for the camp and chasers for the
+    // player, so the distance buys the player time before the crowd gathers.
     int _patrols;
     float _patrolFromStart;
     float _patrolFromCentre;
-    float _patrolWithin;  // and at most this far from the ship
     int _extraEnemies;    // at Easy; the game doubles them on Normal and triples them on Hard
     unsigned _seed;
 };

@@ -152,8 +152,7 @@ std::vector<Placed> PlacedEnemies(const LevelDesign& design)
             x = rng.Range(-1900.0f, 1900.0f);
             z = rng.Range(-1900.0f, 1900.0f);
         } while ((x - 250) * (x - 250) + (z - 250) * (z - 250) < design._patrolFromStart * design._patrolFromStart ||
-                 x * x + z * z < design._patrolFromCentre * design._patrolFromCentre ||
-                 x * x + z * z > design._patrolWithin * design._patrolWithin);
+                 x * x + z * z < design._patrolFromCentre * design._patrolFromCentre);
         // Level 1 is troopers; later levels mix in more stalkers.
         int model = 1;
         if (level == 2)
