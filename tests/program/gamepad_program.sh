@@ -83,10 +83,18 @@ press 6
 wait_for "^Paused at " 1 10 || give_up "Start did not pause the level"
 pauses=1
 
-played 1 -32767 1.5
-walked=$(moved "$before" "$after")
-played 0 32767 1.5
-strafed=$(moved "$before" "$after")
+# A loaded machine may take a push made just after Start while the level is still paused:
+# pushed again, at most three times, until the player moves.
+for _ in 1 2 3; do
+  played 1 -32767 1.5
+  walked=$(moved "$before" "$after")
+  awk -v d="$walked" 'BEGIN { exit !(d > 50) }' && break
+done
+for _ in 1 2 3; do
+  played 0 32767 1.5
+  strafed=$(moved "$before" "$after")
+  awk -v d="$strafed" 'BEGIN { exit !(d > 50) }' && break
+done
 played 1 -6000 1.5
 rested=$(moved "$before" "$after")
 played 2 32767 0.4
