@@ -83,18 +83,20 @@ press 6
 wait_for "^Paused at " 1 10 || give_up "Start did not pause the level"
 pauses=1
 
-# A loaded machine may take a push made just after Start while the level is still paused:
-# pushed again, at most three times, until the player moves.
-for _ in 1 2 3; do
-  played 1 -32767 1.5
-  walked=$(moved "$before" "$after")
-  awk -v d="$walked" 'BEGIN { exit !(d > 50) }' && break
-done
-for _ in 1 2 3; do
-  played 0 32767 1.5
-  strafed=$(moved "$before" "$after")
-  awk -v d="$strafed" 'BEGIN { exit !(d > 50) }' && break
-done
+# pushed AXIS VALUE: played for 1.5 s, the distance moved into $distance. A loaded machine
+# may take a push made just after Start while the level is still paused: pushed again, at
+# most three times, until the player moves.
+pushed() {
+  for _ in 1 2 3; do
+    played "$1" "$2" 1.5
+    distance=$(moved "$before" "$after")
+    awk -v d="$distance" 'BEGIN { exit !(d > 50) }' && break
+  done
+}
+pushed 1 -32767
+walked=$distance
+pushed 0 32767
+strafed=$distance
 played 1 -6000 1.5
 rested=$(moved "$before" "$after")
 played 2 32767 0.4
