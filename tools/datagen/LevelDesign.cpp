@@ -1,17 +1,22 @@
 #include "datagen/LevelDesign.h"
 
 namespace {
+// Level 1 has one patrol far out in the hills; each later level more, and nearer the camp.
+const Patrol kValleyPatrols[] = {{1, 1539.0f, 1511.0f}};
+const Patrol kCanyonPatrols[] = {{1, -700.0f, 1619.0f}, {1, 1539.0f, 314.0f}};
+const Patrol kVolcanoPatrols[] = {{1, 25.0f, -1449.0f}, {2, 1327.0f, -294.0f}, {1, -689.0f, -1073.0f}};
+
 // Plateau bytes are chosen so that −180 + byte × height / 255 lands exactly on −20.
 const LevelDesign kLevels[3] = {
     {1, "valley", "data/terrain/valley.raw", "data/terrain/valley.jpg", "data/terrain/valleydetail.jpg",
      "data/skyvalley/Sky", "data/music/level1.ogg", 1275, 32, 2, 0.00030f, Color(0.74f, 0.80f, 0.88f),
-     Vec3(0.45f, 0.62f, -0.35f), 70.0f, 1, 1600.0f, 1400.0f, 2, 1101u},
+     Vec3(0.45f, 0.62f, -0.35f), 70.0f, kValleyPatrols, 1, 2, 1101u},
     {2, "canyon", "data/terrain/canyon.raw", "data/terrain/canyon.jpg", "data/terrain/canyondetail.jpg",
      "data/skycanyon/Sky", "data/music/level2.ogg", 1020, 40, 2, 0.00045f, Color(0.78f, 0.52f, 0.36f),
-     Vec3(-0.80f, 0.22f, 0.30f), 50.0f, 2, 1000.0f, 900.0f, 3, 2202u},
+     Vec3(-0.80f, 0.22f, 0.30f), 50.0f, kCanyonPatrols, 2, 3, 2202u},
     {3, "volcano", "data/terrain/volcano.raw", "data/terrain/volcano.jpg", "data/terrain/volcanodetail.jpg",
      "data/skyvolcano/Sky", "data/music/level3.ogg", 1632, 25, 2, 0.00065f, Color(0.16f, 0.09f, 0.12f),
-     Vec3(0.30f, 0.55f, 0.55f), 20.0f, 3, 700.0f, 700.0f, 3, 3303u},
+     Vec3(0.30f, 0.55f, 0.55f), 20.0f, kVolcanoPatrols, 3, 3, 3303u},
 };
 } // namespace
 

@@ -1,6 +1,12 @@
 #pragma once
 #include "datagen/Color.h"
 
+// A placed enemy: model (and weapon) 1 or 2 of its level, and its x and z.
+struct Patrol {
+    int _model;
+    float _x, _z;
+};
+
 // What the three worlds share between their height maps, textures, skies and level files.
 struct LevelDesign {
     int _number;          // 1 … 3
@@ -17,12 +23,11 @@ struct LevelDesign {
     Color _fogColor;
     Vec3 _sunDirection;   // towards the sun (or moon), world axes, y up
     float _coverHeight;   // knolls and hollows in the field round the camp: fewer in harder levels
-    // Placed enemies: patrols out in the hills, at least this far from the start point
-    // (250, 250) and from the ship. Wandering enemies make for the camp and chasers for the
-    // player, so the distance buys the player time before the crowd gathers.
-    int _patrols;
-    float _patrolFromStart;
-    float _patrolFromCentre;
+    // Placed enemies, where each stands at the start. Wandering enemies make for the camp and
+    // chasers for the player, so the distance from the start point (250, 250) and from the
+    // ship buys the player time before the crowd gathers.
+    const Patrol* _patrols;
+    int _patrolCount;
     int _extraEnemies;    // at Easy; the game doubles them on Normal and triples them on Hard
     unsigned _seed;
 };

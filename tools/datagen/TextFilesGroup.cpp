@@ -8,7 +8,6 @@
 #include "datagen/DataGroup.h"
 #include "datagen/FileWriter.h"
 #include "datagen/LevelDesign.h"
-#include "datagen/Random.h"
 
 namespace {
 
@@ -135,35 +134,6 @@ std::string MenuText()
 
 // --- levels ---------------------------------------------------------------------------
 
-struct Placed {
-    int _model, _weapon;
-    float _x, _z;
-};
-
-// Few and far in level 1, more and nearer in each level after it.
-std::vector<Placed> PlacedEnemies(const LevelDesign& design)
-{
-    int level = design._number;
-    std::vector<Placed> out;
-    Random rng(9000u + level);
-    for (int k = 0; k < design._patrols; ++k) {
-        float x, z;
-        do {
-            x = rng.Range(-1900.0f, 1900.0f);
-            z = rng.Range(-1900.0f, 1900.0f);
-        } while ((x - 250) * (x - 250) + (z - 250) * (z - 250) < design._patrolFromStart * design._patrolFromStart ||
-                 x * x + z * z < design._patrolFromCentre * design._patrolFromCentre);
-        // Level 1 is troopers; later levels mix in more stalkers.
-        int model = 1;
-        if (level == 2)
-            model = (k % 3 == 2) ? 2 : 1;
-        else if (level == 3)
-            model = (k % 2 == 1) ? 2 : 1;
-        out.push_back({model, model, static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(z))});
-    }
-    return out;
-}
-
 std::string LevelText(const LevelDesign& level)
 {
     std::string out;
@@ -199,11 +169,10 @@ std::string LevelText(const LevelDesign& level)
                       m + 1, cast[m], cast[m]);
     out += "}\n";
     out += "enemies\n{\n";
-    std::vector<Placed> enemies = PlacedEnemies(level);
-    for (size_t k = 0; k < enemies.size(); ++k) {
-        const Placed& e = enemies[k];
+    for (int k = 0; k < level._patrolCount; ++k) {
+        const Patrol& e = level._patrols[k];
         out += Format("\tenemy%02d\n\t{\n\t\tmodel = model%02d\n\t\tweapon = weapon%02d\n\t\tx_pos = %.1f\n\t\ty_pos = %.1f\n\t}\n",
-                      static_cast<int>(k + 1), e._model, e._weapon, e._x, e._z);
+                      k + 1, e._model, e._model, e._x, e._z);
     }
     out += "}\n";
     out += Format("extra_enemies = %d\n", level._extraEnemies);
