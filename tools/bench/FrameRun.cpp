@@ -186,7 +186,7 @@ void FrameRun::Step(unsigned int stepMs)
     ++_frame;
 }
 
-unsigned long long FrameRun::PictureHash() const
+std::vector<unsigned char> FrameRun::Picture() const
 {
     int w = _screen->_width, h = _screen->_height;
     std::vector<unsigned char> pixels((size_t)w * h * 4);
@@ -194,6 +194,17 @@ unsigned long long FrameRun::PictureHash() const
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glReadBuffer(GL_BACK);
+    return pixels;
+}
+
+unsigned long long FrameRun::PictureHash() const
+{
+    return HashOf(Picture());
+}
+
+unsigned long long FrameRun::HashOf(const std::vector<unsigned char>& pixels) const
+{
+    int w = _screen->_width, h = _screen->_height;
     uint64_t hash = Fnv::Add(Fnv::kStart, pixels.data(), pixels.size());
     // For a look at a frame that differs: BRELIX_FRAMES_DUMP=folder keeps every picture.
     if (const char* dir = std::getenv("BRELIX_FRAMES_DUMP")) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 class GameLevel;
 class Screen;
@@ -39,8 +40,11 @@ public:
     void SkipToPlay();
     bool InFlyBy() const;
     bool Landing() const;
-    // FNV-1a of the shown picture (RGBA, bottom row first).
+    // The shown picture (RGBA, bottom row first).
+    std::vector<unsigned char> Picture() const;
+    // FNV-1a of the shown picture.
     unsigned long long PictureHash() const;
+    unsigned long long HashOf(const std::vector<unsigned char>& picture) const;
     // The state digest's hash of the level (shell/StateDigest).
     unsigned long long StateHash() const;
     void Finish();

@@ -1,10 +1,14 @@
 // Draws the fixed frames of each level's script (see FrameRun) and prints a hash of every
 // picture and of the game state, or the time the frames take. Run from the build folder:
 //   brelix_frames hash|time [--size WxH] [--flyby-step MS] [--flyby N] [--play N]
-//                 [--reps R] [--crowd N] [--plain] [--no-detail] [--no-fog] [--direct] LEVEL_FILE...
+//                 [--reps R] [--crowd N] [--plain] [--no-detail] [--no-fog] [--direct] [--reference]
+//                 LEVEL_FILE...
 // --plain draws without the sky box, the terrain detail and the fog; --no-detail without the
 // terrain detail; --no-fog without the fog; --direct starts play on the ground instead of after
-// the landing.
+// the landing; --reference draws the frames once as the game does, then again while the
+// benchmark's reference renderer records and plays back each one, and prints how its picture
+// stands beside the game's (reference=same, or how many pixels differ and by how much at most),
+// with the game state of the second run; neither run shows the frame rate.
 // Two builds of the game that print the same hashes drew the same pixels and played the same game.
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -16,7 +20,10 @@
 #include <vector>
 
 #include "core/Screen.h"
+#include "level/GameOptions.h"
+#include "core/SeamScope.h"
 #include "tools/bench/FrameRun.h"
+#include "tools/bench/ReferenceRenderer.h"
 
 namespace {
 
@@ -32,6 +39,7 @@ struct Settings {
     bool noDetail = false;
     bool noFog = false;
     bool direct = false;
+    bool reference = false;
 };
 
 double Now()
@@ -44,27 +52,74 @@ struct ViewTimes {
     std::vector<double> flyby, play;
 };
 
-bool RunLevel(const Settings& s, Screen* screen, const char* file, ViewTimes* times)
+typedef std::vector<std::vector<unsigned char>> Pictures;
+
+// The reference's runs draw no frame rate: it is worked out from the last run's clock too.
+void NoFrameRate(GameOptions& options)
+{
+    options.fpsDisplay = 1;
+}
+
+// One run of the level's frames. Without times, each picture's hash is printed; with keep,
+// the pictures are kept instead; with against, the reference renderer records and plays back
+// each frame, and its picture is set beside the one kept of the same frame.
+bool RunLevel(const Settings& s, Screen* screen, const char* file, ViewTimes* times, Pictures* keep = nullptr,
+              const Pictures* against = nullptr)
 {
     FrameRun run(screen);
     run._plain = s.plain;
     run._noDetail = s.noDetail;
     run._noFog = s.noFog;
+    if (keep || against)
+        run._adjustOptions = NoFrameRate;
     if (!run.Start(file, s.crowd))
         return false;
+    ReferenceRenderer* reference = against ? new ReferenceRenderer : nullptr;
+    SeamScope* listening = reference ? new SeamScope(reference) : nullptr;
+    size_t drawn = 0;
+    auto step = [&](unsigned int ms) {
+        run.Step(ms);
+        if (reference)
+            reference->Replay();
+    };
+    auto show = [&](const char* view, int frame) {
+        if (keep) {
+            keep->push_back(run.Picture());
+            return;
+        }
+        std::printf("level=%s view=%s frame=%d", file, view, frame);
+        if (!against) {
+            std::printf(" picture=%016llx\n", run.PictureHash());
+            return;
+        }
+        std::vector<unsigned char> played = run.Picture();
+        const std::vector<unsigned char>& game = (*against)[drawn++ % against->size()];
+        int pixels = 0, largest = 0;
+        for (size_t i = 0; i + 3 < game.size() && i + 3 < played.size(); i += 4) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(game[i + c] - played[i + c]));
+            pixels += d > 0;
+            largest = std::max(largest, d);
+        }
+        if (pixels)
+            std::printf(" reference=differs pixels=%d largest=%d\n", pixels, largest);
+        else
+            std::printf(" reference=same\n");
+    };
     double start = Now();
     int frames = 0;
     while (run.InFlyBy() && frames < s.flybyFrames) {
-        run.Step(s.flybyStep);
+        step(s.flybyStep);
         if (times)
             glFinish();
         else
-            std::printf("level=%s view=flyby frame=%d picture=%016llx\n", file, frames, run.PictureHash());
+            show("flyby", frames);
         ++frames;
     }
     if (times)
         times->flyby.push_back((Now() - start) / (frames ? frames : 1));
-    else
+    else if (!keep)
         std::printf("level=%s view=flyby frames=%d state=%016llx\n", file, frames, run.StateHash());
 
     // Skip what is left of the fly-by and the landing, undrawn by the test.
@@ -72,24 +127,26 @@ bool RunLevel(const Settings& s, Screen* screen, const char* file, ViewTimes* ti
         run.SkipToPlay();
     } else {
         while (run.InFlyBy())
-            run.Step(s.flybyStep);
+            step(s.flybyStep);
         for (int f = 0; f < 400 && run.Landing(); ++f)
-            run.Step(20);
+            step(20);
     }
     start = Now();
     for (int f = 0; f < s.playFrames; ++f) {
         run._walking = f >= s.playFrames / 2;
-        run.Step(20);
+        step(20);
         if (times)
             glFinish();
         else
-            std::printf("level=%s view=play frame=%d picture=%016llx\n", file, f, run.PictureHash());
+            show("play", f);
     }
     if (times)
         times->play.push_back((Now() - start) / (s.playFrames ? s.playFrames : 1));
-    else
+    else if (!keep)
         std::printf("level=%s view=play frames=%d state=%016llx\n", file, s.playFrames, run.StateHash());
     std::fflush(stdout);
+    delete listening;
+    delete reference;
     return true;
 }
 
@@ -131,6 +188,8 @@ bool ParseArgs(int argc, char** argv, Settings& s, std::vector<const char*>& fil
             s.noDetail = true;
         else if (std::strcmp(a, "--no-fog") == 0)
             s.noFog = true;
+        else if (std::strcmp(a, "--reference") == 0)
+            s.reference = true;
         else if (std::strcmp(a, "--plain") == 0)
             s.plain = true;
         else if (a[0] == '-')
@@ -150,7 +209,7 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, s, files)) {
         std::fprintf(stderr,
                      "usage: %s hash|time [--size WxH] [--flyby-step MS] [--flyby N] [--play N] [--reps R] "
-                     "[--crowd N] [--plain] [--no-detail] [--no-fog] [--direct] LEVEL_FILE...\n",
+                     "[--crowd N] [--plain] [--no-detail] [--no-fog] [--direct] [--reference] LEVEL_FILE...\n",
                      argv[0]);
         return 2;
     }
@@ -162,6 +221,13 @@ int main(int argc, char** argv)
     screen.Resize(s.width, s.height, false, 32);
     int status = 0;
     for (const char* file : files) {
+        if (!s.time && s.reference) {
+            // The game's own pictures first, then the same frames played back.
+            Pictures game;
+            if (!RunLevel(s, &screen, file, nullptr, &game) || !RunLevel(s, &screen, file, nullptr, nullptr, &game))
+                status = 1;
+            continue;
+        }
         if (!s.time) {
             if (!RunLevel(s, &screen, file, nullptr))
                 status = 1;

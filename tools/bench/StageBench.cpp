@@ -275,8 +275,9 @@ struct Bench {
         return true;
     }
 
-    // One repetition of the reference renderer: the game steps the same frames, and after
-    // each the reference draws the state it left; only the reference's frame is timed.
+    // One repetition of the reference renderer: the game steps and draws each frame as in its
+    // own run, recording its commands; after its glFinish the same frame is played back from
+    // the state it began in, and only the playback, up to its own glFinish, is timed.
     bool Reference(const Run& r, Result& out)
     {
         Resize(r._width, r._height);
@@ -285,7 +286,7 @@ struct Bench {
         if (!run.Start(r._level.c_str(), r._crowd))
             return false;
         ReferenceRenderer reference;
-        reference.Load(run._level);
+        SeamScope listening(&reference);
         for (int view = 0; view < 2; ++view) {
             if (view == 1)
                 run.SkipToPlay();
@@ -298,7 +299,7 @@ struct Bench {
                 run.Step(view == 0 ? 100 : 20);
                 glFinish();
                 double start = Now();
-                reference.Draw();
+                reference.Replay();
                 glFinish();
                 ms += Now() - start;
             }

@@ -2,7 +2,7 @@
 # Builds brelix_frames against the game code of the commit in tools/bench/baseline-commit
 # (the drawing code before it was made faster), taken from git history:
 #   build-baseline.sh SOURCE_DIR OUT_DIR [C++ compiler]
-# The frame script itself (tools/bench/FrameRun.*, FramesMain.cpp) is today's, so both builds
+# The frame script itself (tools/bench/FrameRun.*, ReferenceRenderer.*, FramesMain.cpp) is today's, so both builds
 # play exactly the same script. Rebuilds only when the commit or the script changed.
 # Exits 77 (skipped) without git history.
 set -uo pipefail
@@ -18,7 +18,8 @@ if ! git -C "$src" rev-parse --verify -q "$pin^{commit}" >/dev/null; then
   echo "baseline commit $pin is not in this checkout's history: skipped"
   exit 77
 fi
-harness=(tools/bench/FrameRun.h tools/bench/FrameRun.cpp tools/bench/FramesMain.cpp)
+harness=(tools/bench/FrameRun.h tools/bench/FrameRun.cpp tools/bench/ReferenceRenderer.h tools/bench/ReferenceRenderer.cpp
+         tools/bench/FramesMain.cpp)
 stamp="$pin $(cd "$src" && cat "${harness[@]}" | sha1sum | cut -c1-40) $cxx"
 if [ -x "$out/brelix_frames" ] && [ "$(cat "$out/stamp" 2>/dev/null)" = "$stamp" ]; then
   echo "baseline $pin up to date"
@@ -35,7 +36,7 @@ for f in "${harness[@]}"; do cp "$src/$f" "$out/src/$f" || exit 1; done
 cd "$out/src" || exit 1
 # As the library is built (RelWithDebInfo), without the debug information.
 flags="-std=c++17 -O2 -DNDEBUG -I. $(pkg-config --cflags sdl SDL_mixer SDL_image libpng)"
-sources=$({ ls $(for d in $subsystems; do echo "$d/*.cpp"; done) 2>/dev/null; ls tools/bench/FrameRun.cpp tools/bench/FramesMain.cpp; } |
+sources=$({ ls $(for d in $subsystems; do echo "$d/*.cpp"; done) 2>/dev/null; ls tools/bench/FrameRun.cpp tools/bench/ReferenceRenderer.cpp tools/bench/FramesMain.cpp; } |
           grep -v -e '^shell/main.cpp$' -e '^core/EntryPoint.cpp$')
 echo "building the baseline $pin ($(echo "$sources" | wc -l) files)"
 # shellcheck disable=SC2086
