@@ -9,6 +9,9 @@ build=$(cd "$build" && pwd) || exit 1
 . "$(dirname "$0")/../../tests/own-xvfb.sh"
 begin_tool_display brelix-bot
 export SDL_AUDIODRIVER=dummy
+# The robot's window is small: llvmpipe's raster threads cost more than they draw (a third
+# of the CPU time), and the runs do not depend on them.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 jobs=()
 case " $* " in
   *" -j "*) ;;
