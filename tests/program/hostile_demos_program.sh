@@ -39,7 +39,8 @@ first_line '^N$' "N
 K 400:1" >"$h/keys.demo"
 # The frame the first key-less frame of the recording belongs to.
 keys_frame=$(awk '/^F / { n++ } /^N$/ { print n + 1; exit }' "$sound")
-head -n $((lines / 2)) "$sound" >"$h/cut.demo"
+# Half the lines, and never ending on a frame's closing line: the cut falls inside a frame.
+head -n $((lines / 2)) "$sound" | sed '${/^F /d}' >"$h/cut.demo"
 head -c -9 "$sound" >"$h/cutline.demo"
 cat "$sound" "$sound" >"$h/twice.demo"
 { header; printf 'T 1\0\n'; } >"$h/nul.demo"
