@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::string PreferencesFolder::_pinned;
+
 bool PreferencesFolder::Compose(const char* xdgConfigHome, const char* home, char* folder, size_t size)
 {
     std::string path;
@@ -55,6 +57,12 @@ bool PreferencesFolder::MakeFolders(const char* path)
 
 bool PreferencesFolder::Find(char* folder, size_t size)
 {
+    if (!_pinned.empty()) {
+        if (_pinned.size() >= size)
+            return false;
+        std::memcpy(folder, _pinned.c_str(), _pinned.size() + 1);
+        return MakeFolders(folder);
+    }
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') {
         struct passwd* entry = getpwuid(getuid());

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 
 // Where the user's preferences live on this platform: $XDG_CONFIG_HOME/brelix, else (unset,
 // relative or unusable) ~/.config/brelix. Missing folders are created for the user alone
@@ -10,6 +11,11 @@ public:
     // False when neither place gives a folder (no home known, the path does not fit, the
     // folder cannot be made).
     static bool Find(char* folder, size_t size);
+
+    // A folder of the game's own that Find gives instead, never passing it over for the
+    // user's (a playback's scratch folder). Empty by default. Unlike XDG_CONFIG_HOME in the
+    // environment, it sends no library's files there.
+    static std::string _pinned;
 
     // The path alone, from the two environment values (either may be null); no folder is
     // created. False when neither gives an absolute path or it does not fit.

@@ -259,7 +259,7 @@ bool DemoSession::BeginPlayback()
     static bool atExit = false;
     if (!atExit)
         atExit = std::atexit(RemoveActiveScratch) == 0;
-    setenv("XDG_CONFIG_HOME", _scratch.c_str(), 1);
+    PreferencesFolder::_pinned = _scratch + "/brelix";
     if (_player->_header._hasPrefs) {
         std::string folder = _scratch + "/brelix";
         mkdir(folder.c_str(), 0700);

@@ -21,7 +21,7 @@ public:
     std::string _digestPath;
     int _digestAt;
     int _timedemo;
-    std::string _scratch;  // the playback's preferences folder (XDG_CONFIG_HOME)
+    std::string _scratch;  // the playback's preferences folder (under it, brelix/ is pinned)
     std::string _digestTemp;  // written first, then renamed onto _digestPath
     int _digestFd;
     int _digestFailed;

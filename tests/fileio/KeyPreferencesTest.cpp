@@ -262,6 +262,36 @@ TEST(PreferencesFolder, ComposesTheXdgPath)
     EXPECT_FALSE(PreferencesFolder::Compose("/long/enough/path", nullptr, small, sizeof small));
 }
 
+// A playback pins its scratch folder: Find gives it, made if missing, whatever
+// XDG_CONFIG_HOME says, and one that cannot be made fails rather than falling back on the
+// player's own folder.
+TEST_F(PreferencesFixture, APinnedFolderWinsAndIsNeverPassedOver)
+{
+    struct Case {
+        std::string pinned;
+        bool found;
+    };
+    const Case cases[] = {
+        {_base + "/playback/brelix", true},
+        {_file + "/inside-a-file", false},
+    };
+    ASSERT_TRUE(PreferencesFolder::MakeFolders(_folder.c_str()));
+    WriteFileText(_file, "fog = 1\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pinned);
+        PreferencesFolder::_pinned = c.pinned;
+        char folder[512] = "";
+        bool found = PreferencesFolder::Find(folder, sizeof folder);
+        PreferencesFolder::_pinned.clear();
+        EXPECT_EQ(c.found, found);
+        if (c.found) {
+            EXPECT_EQ(c.pinned, folder);
+        }
+        EXPECT_NE(_folder, folder);
+    }
+    EXPECT_EQ("fog = 1\n", ReadFileText(_file));
+}
+
 TEST_F(PreferencesFixture, FindCreatesTheFolderForTheUserAlone)
 {
     char folder[512];
