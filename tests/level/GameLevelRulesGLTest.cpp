@@ -18,6 +18,7 @@
 #include "support/CombatStage.h"
 #include "support/GLWindow.h"
 #include "support/LevelFixture.h"
+#include "support/LevelInPlay.h"
 #include "support/ManualClock.h"
 #include "support/SdlEvents.h"
 #include "world/Camera.h"
@@ -25,40 +26,20 @@
 
 namespace {
 
-class LevelRules : public ::testing::Test {
+class LevelRules : public LevelInPlay {
 protected:
     CombatStage _stage;  // a working folder with the sounds a level needs
-    ManualClock _ticks;
-    FakeSeams _seams;
-    Uint8 _keyState[SDLK_LAST];
-    Screen _screen;
-    GameLevel::GameOptions _options;
-    GameLevel* _level = nullptr;
 
     void SetUp() override
     {
         ASSERT_TRUE(_stage._ready);
-        GLWindow::ResetState();
         HeldKeys::Forget();
-        _seams._relativeMouse = FakeSeams::NoMouse;
-        _seams._mouse = FakeSeams::NoMouse;
-        _seams.Install();
-        std::memset(_keyState, 0, sizeof(_keyState));
-        std::memset(&_options, 0, sizeof(_options));
-        GLWindow::Fit(_screen);
-        EnemyAI::_numKills = 0;
-        Shield::_numDestroyed = 0;
-
+        _options.fog = 0;
         LevelFixture::Enemy enemy = {1, 1, 600.0f, 0.0f};
         std::string file = LevelFixture::WriteLevel("rules", 1, 1, &enemy, 1, 0);
-        _level = new GameLevel;
-        ASSERT_TRUE(_level->Load(file.c_str(), &_screen, &_options));
-        _level->_keys = _keyState;
-        _level->ResetPlayState();
-        // In play: the fly-by and the landing are over.
-        _level->_introRunning = 0;
-        _level->_landing = 0;
-        _level->_playerControl = 1;
+        Start(file.c_str());
+        if (HasFatalFailure())
+            return;
         // Shields out of the way so that only the enemy stands near the player.
         for (int i = 0; i < GameLevel::kNumGenerators; ++i)
             _level->_shieldGenerators[i]->_position = CVector3(100000.0f + i * 1000.0f, 0, 0);
@@ -68,11 +49,8 @@ protected:
 
     void TearDown() override
     {
-        delete _level;
-        _seams.Remove();
+        LevelInPlay::TearDown();
         HeldKeys::Forget();
-        EnemyAI::_numKills = 0;
-        Shield::_numDestroyed = 0;
     }
 
     void PlaceEye(float x, float y, float z, float lookX)

@@ -15,7 +15,7 @@ LevelInPlay::LevelInPlay()
     _options.fog = 1;
 }
 
-void LevelInPlay::Start()
+void LevelInPlay::Start(const char* path)
 {
     GLWindow::ResetState();
     glMatrixMode(GL_PROJECTION);
@@ -28,7 +28,7 @@ void LevelInPlay::Start()
     _seams.Install();
     GLWindow::Fit(_screen);
     _level = new GameLevel;
-    ASSERT_TRUE(_level->Load("data/level1.txt", &_screen, &_options));
+    ASSERT_TRUE(_level->Load(path, &_screen, &_options)) << path;
     _level->_keys = _keyState;
     _level->ResetPlayState();
     _level->_introRunning = 0;

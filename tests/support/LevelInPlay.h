@@ -21,7 +21,8 @@ protected:
     GameLevel* _level = nullptr;
 
     LevelInPlay();
-    // Loads data/level1.txt with _options (fog off unless changed) and puts it in play.
-    void Start();
+    // Loads path (the first real level by default) with _options (fog off unless changed)
+    // and puts it in play.
+    void Start(const char* path = "data/level1.txt");
     void TearDown() override;
 };
