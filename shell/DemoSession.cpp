@@ -259,9 +259,9 @@ bool DemoSession::BeginPlayback()
     static bool atExit = false;
     if (!atExit)
         atExit = std::atexit(RemoveActiveScratch) == 0;
-    PreferencesFolder::_pinned = _scratch + "/brelix";
+    std::string folder = _scratch + "/brelix";
+    PreferencesFolder::_pinned = folder;
     if (_player->_header._hasPrefs) {
-        std::string folder = _scratch + "/brelix";
         mkdir(folder.c_str(), 0700);
         FILE* file = std::fopen((folder + "/" + kPrefsName).c_str(), "w");
         std::string text = _player->_header.PrefsText();
