@@ -234,11 +234,22 @@ class Page:
             if message.get("method") == method:
                 return message.get("params", {})
 
+    def _forget_events(self):
+        # A load event of the page before must not end the wait for the next one.
+        try:
+            while True:
+                self._events.get_nowait()
+        except queue.Empty:
+            pass
+
     def navigate(self, url, timeout=60):
+        self._forget_events()
         self.call("Page.navigate", {"url": url})
         self.wait_event("Page.loadEventFired", timeout)
 
     def reload(self, timeout=60):
+        """The page loaded again; its console lines follow the old ones."""
+        self._forget_events()
         self.call("Page.reload", {"ignoreCache": False})
         self.wait_event("Page.loadEventFired", timeout)
 

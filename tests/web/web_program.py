@@ -218,8 +218,9 @@ def play(session, desktop):
     wait_stored(page, "sky = 1")
 
     # The page again: the game starts from the stored file and shows the sky off.
-    page.reload()
-    s.line("Level data/level1.txt ready", 0, LOAD_SECONDS)
+    reloaded = s.mark()
+    page.reload(LOAD_SECONDS)
+    s.line("Level data/level1.txt ready", reloaded, LOAD_SECONDS)
     s.find_canvas()
     page.click(*s.at(20, 20))
     page.keys("x")
