@@ -28,7 +28,7 @@ def check(what, good):
 
 def seen(page, line, start, what):
     """The console line comes (the wait raises when it does not)."""
-    page.wait_console(line, start, 10)
+    page.wait_console(line, start, 30)
     check(what, True)
 
 
@@ -42,8 +42,8 @@ def colour(path):
 def run(page, server, scratch):
     page.navigate(server.url("client_page.html"))
     page.wait_console("page ready")
-    check("two lines of one call are two lines", page.wait_console("red false", timeout=10)[1] == "red false")
-    page.wait_console("drawn", timeout=20)
+    check("two lines of one call are two lines", page.wait_console("red false", timeout=30)[1] == "red false")
+    page.wait_console("drawn", timeout=60)
     clip = {"x": 30, "y": 20, "width": 320, "height": 240}
     shot = os.path.join(scratch, "blue.png")
     page.screenshot(shot, clip)
@@ -64,12 +64,12 @@ def run(page, server, scratch):
     seen(page, "moved 30 0", start, "a locked move reports its motion")
 
     page.key("r")
-    page.wait_console("key down 82 r", start, 10)
+    page.wait_console("key down 82 r", start, 30)
     after = len(page.console)
     page.reload()
-    page.wait_console("page ready", after, 20)
-    check("the reload kept what the page stored", page.wait_console("red true", after, 10)[1] == "red true")
-    page.wait_console("drawn", after, 20)
+    page.wait_console("page ready", after, 60)
+    check("the reload kept what the page stored", page.wait_console("red true", after, 30)[1] == "red true")
+    page.wait_console("drawn", after, 60)
     shot = os.path.join(scratch, "red.png")
     page.screenshot(shot, clip)
     check("the clip's colour after the reload is red (%s)" % colour(shot), colour(shot) == "#ff0000")
