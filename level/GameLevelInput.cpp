@@ -26,7 +26,9 @@ void GameLevel::UpdateOptionsFromMenu()
     if (_music)
         _music->SetVolume(Music::VolumeForChoice(_options->music));
     _showSky = _options->sky ^ 1;
-    _terrain->_showDetail = _options->terrainDetail != 1;
+    // The fast picture leaves out the detail texture too: a second texture sampled on every
+    // pixel of the landscape.
+    _terrain->_showDetail = _options->terrainDetail != 1 && _options->quality != 1;
     _terrain->_undersideStep = _options->quality == 1 ? kFastUndersideStep : 1;
 }
 
