@@ -12,6 +12,7 @@ out=$(mkdir -p "$3" && cd "$3" && pwd)
 size=$4
 cd "$build"
 source "$here/../program/game_session.sh"
+source "$here/desktop_mode.sh"
 begin_session webdesktop
 
 give_up() {
@@ -20,20 +21,13 @@ give_up() {
   exit 1
 }
 
-# The resolution preference is an index into the mode list the game prints, smallest first.
-write_prefs
-start_game modes -- --window
-wait_for '^"[0-9]+ x [0-9]+"' 1 30 || give_up "no mode list"
-index=$(grep -m1 -E '^"[0-9]+ x [0-9]+"' "$game_out" | tr ',' '\n' |
-  grep -nxF "\"${size%x*} x ${size#*x}\"" | cut -d: -f1)
-[ -n "$index" ] || give_up "no mode of $size"
-stop_game
+index=$(desktop_mode_index "$size") || give_up "no mode of $size"
 
 # The menu is dark where the intro before it is bright.
 dark() {
   [ "$(brightness "$1")" -lt 45 ]
 }
-write_prefs resolution $((index - 1))
+write_prefs resolution "$index"
 start_game desktop -- --window
 wait_for "^Level data/level1.txt ready$" 1 30 || give_up "level 1 not preloaded"
 [ "$(window_size)" = "$size" ] || give_up "the window is $(window_size), not $size"

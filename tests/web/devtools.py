@@ -300,11 +300,13 @@ class Page:
 
     def wait_console(self, test, start=0, timeout=60):
         """The first console line from index start on for which test(line) holds; its index
-        and the line. test may be a string: the whole line."""
+        and the line. test may be a string: the whole line. An uncaught exception on the
+        page ends the wait at once: the program it runs has stopped."""
         check = (lambda line: line == test) if isinstance(test, str) else test
         limit = time.monotonic() + timeout
         seen = start
         with self._changed:
+            thrown = len(self.exceptions)
             while True:
                 while seen < len(self.console):
                     if check(self.console[seen]):
@@ -312,6 +314,8 @@ class Page:
                     seen += 1
                 if None in self._answers:
                     raise DevToolsError("the connection closed while waiting for a console line")
+                if len(self.exceptions) > thrown:
+                    raise DevToolsError("waiting for %r: %s" % (test, self.exceptions[thrown].split("\n")[0]))
                 left = limit - time.monotonic()
                 if left <= 0:
                     raise DevToolsError("no console line %r in %d s" % (test, timeout))
