@@ -149,10 +149,8 @@ def play(session, desktop):
     s.find_canvas()
     print("canvas %(width)d x %(height)d" % s.canvas, flush=True)
 
-    # The first click, as the page asks, takes the pointer (for looking around) and lets
-    # the sound start; at the top left it is on no menu item.
-    page.click(*s.at(20, 20))
-    # The first key ends the intro; the menu is dark where the intro is bright.
+    # The first key ends the intro; the menu is dark where the intro is bright. (A click
+    # there would play the chosen item, as on the desktop.)
     page.keys("x")
     menu = s.wait_picture("menu", lambda p: brightness(p) < 45)
     far = distance(menu, os.path.join(desktop, "menu.png"), os.path.join(s.scratch, "cmp"))
@@ -169,6 +167,9 @@ def play(session, desktop):
     second = s.wait_picture("flyby2", lambda p: distance(p, first, os.path.join(s.scratch, "cmp")) > 0.02)
     print("fly-by: two pictures %.3f apart" % distance(first, second, os.path.join(s.scratch, "cmp")),
           flush=True)
+    # A click, as the page asks, takes the pointer for looking around (and lets the sound
+    # start); in the fly-by it changes nothing else.
+    page.click(*s.at(400, 300))
     s.line("Fly-by over", start, 120)
     s.line("Landed", start, 120)
     _, pitch = s.line(lambda l: l.startswith("View pitch "), start, 20)
@@ -222,7 +223,6 @@ def play(session, desktop):
     page.reload(LOAD_SECONDS)
     s.line("Level data/level1.txt ready", reloaded, LOAD_SECONDS)
     s.find_canvas()
-    page.click(*s.at(20, 20))
     page.keys("x")
     s.wait_picture("menu-again", lambda p: brightness(p) < 45)
     again = s.mark()

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The game's page played in headless Chromium (web_program.py) beside the desktop game's
 # pictures of the same moments (desktop_pictures.sh). Called with the desktop binary, its
-# build folder and the source folder, whose build-web/ holds the page; builds the page
-# there through ./setup.sh web. Exits 77 (skipped) without Emscripten,
-# Chromium or the page's build.
+# build folder and the source folder, whose build-web/ holds the page, brought up to date
+# through ./setup.sh web. Exits 77 (skipped) without Emscripten, Chromium or the page.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 brelix=$1
@@ -17,21 +16,19 @@ for tool in emcc chromium python3 /usr/bin/convert; do
     exit 77
   fi
 done
-if grep -q '^  web)' "$source_dir/setup.sh"; then
-  # Built, or brought up to date with the sources as the desktop build is before the tests.
-  log="${TMPDIR:-/tmp}/brelix-web-build.$$.log"
-  if ! "$source_dir/setup.sh" web >"$log" 2>&1; then
-    cat "$log"
-    rm -f "$log"
-    echo "FAIL: ./setup.sh web"
-    exit 1
-  fi
-  rm -f "$log"
-fi
 if [ ! -f "$web/brelix.html" ]; then
-  echo "SKIP: no page in $web"
+  echo "SKIP: no page in $web (./setup.sh web builds it)"
   exit 77
 fi
+# Brought up to date with the sources, as the desktop build is before the tests.
+log="${TMPDIR:-/tmp}/brelix-web-build.$$.log"
+if ! "$source_dir/setup.sh" web >"$log" 2>&1; then
+  cat "$log"
+  rm -f "$log"
+  echo "FAIL: ./setup.sh web"
+  exit 1
+fi
+rm -f "$log"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-web.XXXXXX")
 trap '[ -n "${BRELIX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
