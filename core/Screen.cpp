@@ -10,6 +10,7 @@
 
 #include "core/FatalExit.h"
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 #include "core/QuitRequest.h"
 #include "core/SwapInterval.h"
 #include "core/WindowIcon.h"
@@ -161,12 +162,13 @@ void Screen::Resize(int width, int height, bool fullScreen, int bpp)
     SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
     SwapInterval::RequestOnePerRefresh();
 
-    // An empty list made before the change tells whether the context outlived it.
+    // An empty list made before the change tells whether the context outlived it (the page's
+    // one context always does, and has no lists: there the probe stays 0).
     GLuint probe = 0;
     if (_surface) {
-        probe = glGenLists(1);
-        glNewList(probe, GL_COMPILE);
-        glEndList();
+        probe = LegacyGL::GenLists(1);
+        LegacyGL::NewList(probe);
+        LegacyGL::EndList();
     }
     _surface = SDL_SetVideoMode(_width, _height, _bpp, _videoFlags);
     if (!_surface) {
@@ -176,8 +178,8 @@ void Screen::Resize(int width, int height, bool fullScreen, int bpp)
         FatalExit::Exit(-1);
     }
     if (probe != 0) {
-        if (glIsList(probe))
-            glDeleteLists(probe, 1);
+        if (LegacyGL::IsList(probe))
+            LegacyGL::DeleteLists(probe, 1);
         else
             ++GLContext::_generation;
     }

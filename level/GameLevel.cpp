@@ -8,6 +8,7 @@
 #include "core/GamePad.h"
 #include "core/HeldKeys.h"
 #include "core/InputState.h"
+#include "core/LookAt.h"
 #include "core/StageMark.h"
 #include "core/SwapInterval.h"
 #include "core/TickSource.h"
@@ -177,7 +178,7 @@ void GameLevel::Render()
     if (_playerControl)
         _camera->Update();
     else
-        gluLookAt(0, 1.5, 100, 0, 0.5, 0, 0, 1, 0);
+        LookAt::Apply(0, 1.5f, 100, 0, 0.5f, 0, 0, 1, 0);
     glTranslatef(0, 0, _orbitDistance);
     glRotatef(_orbitPitch, 1, 0, 0);
     glRotatef(_orbitYaw, 0, 1, 0);

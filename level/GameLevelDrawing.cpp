@@ -3,6 +3,8 @@
 #include <SDL_opengl.h>
 #include <cmath>
 
+#include "core/LegacyGL.h"
+#include "core/LookAt.h"
 #include "core/Screen.h"
 #include "level/EnemyAI.h"
 #include "level/HudView.h"
@@ -65,7 +67,8 @@ void GameLevel::PrepareFirstFrame()
 {
     // The menu may draw next (it preloads the first level): the level's fog switched on
     // here is put back with the rest.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    LegacyGL::Attribs kept;
+    LegacyGL::PushAllAttribs(&kept);
     ResetPlayState();
     UpdateOptionsFromMenu();
     glMatrixMode(GL_MODELVIEW);
@@ -79,7 +82,7 @@ void GameLevel::PrepareFirstFrame()
     glColor4f(1, 1, 1, 1);
     ApplyFogState();
     glLoadIdentity();
-    gluLookAt(0, 1.5, 100, 0, 0.5, 0, 0, 1, 0);
+    LookAt::Apply(0, 1.5f, 100, 0, 0.5f, 0, 0, 1, 0);
     glTranslatef(0, 0, _orbitDistance);
     glRotatef(_orbitPitch, 1, 0, 0);
     glRotatef(_orbitYaw, 0, 1, 0);
@@ -94,7 +97,7 @@ void GameLevel::PrepareFirstFrame()
                 break;
             }
     glPopMatrix();
-    glPopAttrib();
+    LegacyGL::PopAllAttribs(kept);
 }
 
 void GameLevel::RenderWorldObjects()
@@ -109,10 +112,7 @@ void GameLevel::RenderWorldObjects()
 
     // The ship and the bubbles are environment-mapped.
     glColor4f(1, 1, 1, 1);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
+    LegacyGL::SphereMap(true);
 
     glPushMatrix();
     glScalef(0.6f, 0.6f, 0.6f);
@@ -129,8 +129,7 @@ void GameLevel::RenderWorldObjects()
     _mainShield->RenderShield();
 
     glColor4f(1, 1, 1, 1);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    LegacyGL::SphereMap(false);
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, _rayTexture._texID);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 #include "core/RegularFile.h"
 
 std::vector<CFont*> CFont::_gFont;
@@ -36,9 +37,10 @@ CFont::~CFont()
 
 void CFont::DeleteLists()
 {
-    if (_listBase != 0 && GLContext::Current(_listContext) && glIsList(_listBase))
-        glDeleteLists(_listBase, _numChars + 1);
+    if (_listBase != 0 && GLContext::Current(_listContext) && LegacyGL::IsList(_listBase))
+        LegacyGL::DeleteLists(_listBase, _numChars + 1);
     _listBase = 0;
+    _glyphQuads.clear();
 }
 
 
@@ -95,8 +97,10 @@ bool CFont::Load(const char* name, int spacing)
         return false;
     }
     SetAdvances(*metrics);
+    _glyphQuads.assign(_numChars + 1, GlyphQuad());
+    _glyphQuads[0]._advance = (float)(_charWidth[0] + _spacing);
 
-    _listBase = glGenLists(_numChars + 1);
+    _listBase = LegacyGL::GenLists(_numChars + 1);
     _listContext = GLContext::_generation;
     glBindTexture(GL_TEXTURE_2D, _texture->_texID);
     float w = (float)_texture->_width;
@@ -112,7 +116,10 @@ bool CFont::Load(const char* name, int spacing)
         float right = (float)(r.x + r.wdt - 1) / w;
         float bottom = 1.0f - (float)(r.y + _charHeight) / h;
         float top = 1.0f - (float)r.y / h;
-        glNewList(_listBase + i, GL_COMPILE);
+        _glyphQuads[i] = {left, right, bottom, top, (float)r.wdt, (float)(r.wdt + r.padding + _spacing)};
+        if (!LegacyGL::kDisplayLists)
+            continue;
+        LegacyGL::NewList(_listBase + i);
         glBegin(GL_QUADS);
         glTexCoord2f(left, bottom);
         glVertex2f(0.0f, ch);
@@ -124,11 +131,13 @@ bool CFont::Load(const char* name, int spacing)
         glVertex2f(0.0f, 0.0f);
         glEnd();
         glTranslatef((float)(r.wdt + r.padding + _spacing), 0.0f, 0.0f);
-        glEndList();
+        LegacyGL::EndList();
     }
-    glNewList(_listBase, GL_COMPILE);
-    glTranslatef((float)(_charWidth[0] + _spacing), 0.0f, 0.0f);
-    glEndList();
+    if (LegacyGL::kDisplayLists) {
+        LegacyGL::NewList(_listBase);
+        glTranslatef((float)(_charWidth[0] + _spacing), 0.0f, 0.0f);
+        LegacyGL::EndList();
+    }
     delete metrics;
     return true;
 }
@@ -320,7 +329,8 @@ void CFont::PrintJustifiedText(int hAlign, int vAlign, int x, int y, const char*
 
 void CFont::DrawText(int x, int y, const char* text)
 {
-    if (_listBase == 0 || _texture == nullptr)
+    bool drawable = LegacyGL::kDisplayLists ? _listBase != 0 : !_glyphQuads.empty();
+    if (!drawable || _texture == nullptr)
         return;
     // Only bytes with a glyph reach the lists, as offsets into this font's block.
     unsigned char glyphs[1024];
@@ -330,25 +340,22 @@ void CFont::DrawText(int x, int y, const char* text)
             glyphs[count++] = (unsigned char)(*p - 32);
     }
 
-    GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
+    bool texturing = LegacyGL::Texturing2D();
     GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
     GLboolean lighting = glIsEnabled(GL_LIGHTING);
     GLboolean blending = glIsEnabled(GL_BLEND);
     GLint matrixMode = GL_MODELVIEW;
     GLint blendSrc = GL_ONE;
     GLint blendDst = GL_ZERO;
-    GLint listBase = 0;
-    glGetIntegerv(GL_LIST_BASE, &listBase);
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    glGetIntegerv(GL_BLEND_SRC, &blendSrc);
-    glGetIntegerv(GL_BLEND_DST, &blendDst);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrc);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
 
     if (depthTest)
         glDisable(GL_DEPTH_TEST);
     if (lighting)
         glDisable(GL_LIGHTING);
-    if (!texturing)
-        glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_2D);
     if (!blending)
         glEnable(GL_BLEND);
     if (_hasAlpha)
@@ -366,10 +373,11 @@ void CFont::DrawText(int x, int y, const char* text)
     glBindTexture(GL_TEXTURE_2D, _texture->_texID);
     glLoadIdentity();
     glTranslatef((float)x, (float)y, 0.0f);
-    glListBase(_listBase);
     glScalef(_scaleX, _scaleY, 1.0f);
-    if (count > 0)
-        glCallLists(count, GL_UNSIGNED_BYTE, glyphs);
+    if (count > 0 && LegacyGL::kDisplayLists)
+        LegacyGL::CallLists(_listBase, count, glyphs);
+    else if (count > 0)
+        DrawGlyphQuads(glyphs, count);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glMatrixMode(GL_PROJECTION);
@@ -386,8 +394,30 @@ void CFont::DrawText(int x, int y, const char* text)
     if (!blending)
         glDisable(GL_BLEND);
     glBlendFunc(blendSrc, blendDst);
-    glListBase((GLuint)listBase);
     glMatrixMode(matrixMode);
+}
+
+void CFont::DrawGlyphQuads(const unsigned char* glyphs, int count) const
+{
+    // Two triangles a glyph, all in one go: what the glyph lists would draw and advance.
+    float pen = 0.0f;
+    float ch = (float)_charHeight;
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < count; ++k) {
+        const GlyphQuad& q = _glyphQuads[glyphs[k]];
+        if (glyphs[k] != 0) {
+            const float corners[6][4] = {
+                {q._left, q._bottom, 0.0f, ch},   {q._right, q._bottom, q._width, ch}, {q._right, q._top, q._width, 0.0f},
+                {q._left, q._bottom, 0.0f, ch},   {q._right, q._top, q._width, 0.0f},  {q._left, q._top, 0.0f, 0.0f},
+            };
+            for (const float* c : corners) {
+                glTexCoord2f(c[0], c[1]);
+                glVertex3f(pen + c[2], c[3], 0.0f);
+            }
+        }
+        pen += q._advance;
+    }
+    glEnd();
 }
 
 void CFont::ReloadAll()

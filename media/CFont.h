@@ -5,7 +5,8 @@
 #include "media/Texture.h"
 
 // Text drawn with glyphs cut out of one texture, on a virtual 800 x 600 screen
-// (origin top left, y down). One display list per glyph.
+// (origin top left, y down). One display list per glyph where the GL has them; elsewhere the
+// glyphs' quads are sent each time.
 class CFont {
 public:
     static constexpr int kMaxChars = 224;
@@ -42,6 +43,14 @@ public:
     bool _hasAlpha;
     Texture* _texture;
     int _listContext;       // GLContext generation of _listBase
+    // Each glyph's texture rectangle, width and advance, as its list draws it ([0]: the
+    // space before code 32 advances only).
+    struct GlyphQuad {
+        float _left, _right, _bottom, _top;
+        float _width;
+        float _advance;
+    };
+    std::vector<GlyphQuad> _glyphQuads;
 
     // Every loaded font, for ReloadAll; not owning.
     static std::vector<CFont*> _gFont;
@@ -74,6 +83,7 @@ public:
 private:
     void DrawText(int x, int y, const char* text);
     void DeleteLists();
+    void DrawGlyphQuads(const unsigned char* glyphs, int count) const;
     CFont(const CFont&);
     CFont& operator=(const CFont&);
 };

@@ -1,8 +1,8 @@
 #include "media/Texture.h"
 
+#include "media/MipmapChain.h"
 #include "media/PictureCheck.h"
 
-#include <GL/glu.h>
 #include <SDL_image.h>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 #include "core/RegularFile.h"
 
 std::vector<Texture*> Texture::_gTex;
@@ -337,8 +338,11 @@ void Texture::BuildGLTexture()
             GLint packAlignment = 4;
             glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);  // the output rows are packed too
-            int err = gluScaleImage(format, _width, _height, GL_UNSIGNED_BYTE, _data, newWidth,
-                                    newHeight, GL_UNSIGNED_BYTE, scaled);
+            int err = 0;
+            if (LegacyGL::kGluImaging)
+                err = LegacyGL::ScaleImage(format, _width, _height, _data, newWidth, newHeight, scaled);
+            else
+                MipmapChain::Scale(_data, _width, _height, (int)bytesPerPixel, scaled, newWidth, newHeight);
             glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
             if (err == 0) {
                 FreePixels();
@@ -347,7 +351,7 @@ void Texture::BuildGLTexture()
                 _height = newHeight;
             } else {
                 std::fprintf(stderr, "%s: can't scale down: %s\n", _name,
-                             (const char*)gluErrorString(err));
+                             LegacyGL::ErrorString(err));
                 std::free(scaled);
             }
         }
@@ -355,7 +359,10 @@ void Texture::BuildGLTexture()
     }
 
     if (_minFilter >= GL_NEAREST_MIPMAP_NEAREST && _minFilter <= GL_LINEAR_MIPMAP_LINEAR) {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, format, _width, _height, format, GL_UNSIGNED_BYTE, _data);
+        if (LegacyGL::kGluImaging)
+            LegacyGL::Build2DMipmaps(format, _width, _height, _data);
+        else
+            UploadMipmapChain(format);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _magFilter);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -364,6 +371,19 @@ void Texture::BuildGLTexture()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _magFilter);
         glTexImage2D(GL_TEXTURE_2D, 0, format, _width, _height, 0, format, GL_UNSIGNED_BYTE,
                      _data);
+    }
+}
+
+void Texture::UploadMipmapChain(GLenum format)
+{
+    GLint maxSide = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    MipmapChain chain;
+    chain.Build(_data, _width, _height, _bpp / 8, maxSide);
+    for (size_t level = 0; level < chain._levels.size(); ++level) {
+        const MipmapChain::Level& l = chain._levels[level];
+        glTexImage2D(GL_TEXTURE_2D, (GLint)level, (GLint)format, l._width, l._height, 0, format, GL_UNSIGNED_BYTE,
+                     l._pixels.data());
     }
 }
 

@@ -57,6 +57,8 @@ public:
     void FreePixels();
 
 private:
+    // Every mipmap level from the game's own box filter, where GLU's is missing.
+    void UploadMipmapChain(GLenum format);
     Texture(const Texture&);
     Texture& operator=(const Texture&);
 };

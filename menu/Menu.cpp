@@ -11,6 +11,7 @@
 #include "core/GlobalTime.h"
 #include "core/HeldKeys.h"
 #include "core/InputState.h"
+#include "core/LegacyGL.h"
 #include "core/Screen.h"
 #include "core/WindowCommand.h"
 #include "fileio/FileParser.h"
@@ -556,10 +557,7 @@ void Menu::RenderScene()
 
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
+    LegacyGL::SphereMap(true);
     if (_flyInPhase) {
         glTranslatef(0.0f, 80.0f * t / kFlyInEnd - 50.0f, -130.0f * t / kFlyInEnd);
         glRotatef(180.0f - 0.01f * t, 0.0f, 1.0f, 0.0f);
@@ -573,8 +571,7 @@ void Menu::RenderScene()
         if (_titleModel)
             _titleModel->DrawFrame(0);
     }
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    LegacyGL::SphereMap(false);
     glDisable(GL_CULL_FACE);
 }
 

@@ -1,10 +1,10 @@
 #include "world/Camera.h"
 
 #include <cmath>
-#include <GL/glu.h>
 
 #include "core/GlobalTime.h"
 #include "core/InputState.h"
+#include "core/LookAt.h"
 #include "core/Screen.h"
 
 static const float kPitchLimit = 1.4f;
@@ -80,9 +80,7 @@ void Camera::Update()
 {
     if (_followWayPoints)
         UpdateWayPoints();
-    gluLookAt(_position.x, _position.y, _position.z,
-              _view.x, _view.y, _view.z,
-              _up.x, _up.y, _up.z);
+    LookAt::Apply(_position.x, _position.y, _position.z, _view.x, _view.y, _view.z, _up.x, _up.y, _up.z);
 }
 
 void Camera::Move(float speed)

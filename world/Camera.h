@@ -33,7 +33,7 @@ public:
     void SetPosition(const CVector3& position);
     void SetView(const CVector3& view);
 
-    // Way-point step (when following), then gluLookAt onto the current matrix.
+    // Way-point step (when following), then the view matrix onto the current matrix.
     void Update();
     // The way-point step alone; needs no GL context.
     void UpdateWayPoints();

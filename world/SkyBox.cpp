@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 
 const char* const SkyBox::kFaceSuffix[6] = {
     "Front.jpg", "Back.jpg", "Left.jpg", "Right.jpg", "Top.jpg", "Bottom.jpg",
@@ -18,8 +19,8 @@ SkyBox::SkyBox(const char* name, float size)
 
 SkyBox::~SkyBox()
 {
-    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
-        glDeleteLists(_list, 1);
+    if (_list != 0 && GLContext::Current(_listContext) && LegacyGL::IsList(_list))
+        LegacyGL::DeleteLists(_list, 1);
 }
 
 void SkyBox::Load(const char* name, float size)
@@ -33,9 +34,9 @@ void SkyBox::Load(const char* name, float size)
         _textures[face].Load(file.c_str(), GL_LINEAR, GL_LINEAR, 0);
     }
     _size = size;
-    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
-        glDeleteLists(_list, 1);
-    _list = glGenLists(1);
+    if (_list != 0 && GLContext::Current(_listContext) && LegacyGL::IsList(_list))
+        LegacyGL::DeleteLists(_list, 1);
+    _list = LegacyGL::GenLists(1);
     _listContext = GLContext::_generation;
     _listStale = 1;
 }
@@ -84,19 +85,25 @@ void SkyBox::Render()
 
 void SkyBox::MakeList()
 {
+    // Without lists the sky is drawn again each time instead.
+    if (!LegacyGL::kDisplayLists)
+        return;
     // A replaced context took the old name with it.
     if (!GLContext::Current(_listContext)) {
-        _list = glGenLists(1);
+        _list = LegacyGL::GenLists(1);
         _listContext = GLContext::_generation;
     }
-    glNewList(_list, GL_COMPILE);
+    LegacyGL::NewList(_list);
     Render();
-    glEndList();
+    LegacyGL::EndList();
 }
 
 void SkyBox::RenderList()
 {
-    glCallList(_list);
+    if (LegacyGL::kDisplayLists)
+        LegacyGL::CallList(_list);
+    else
+        Render();
 }
 
 void SkyBox::ReloadTextures()
@@ -108,7 +115,7 @@ void SkyBox::ReloadTextures()
 void SkyBox::PlaceBehind()
 {
     glGetFloatv(GL_MODELVIEW_MATRIX, _placement._matrix);
-    glGetFloatv(GL_CURRENT_COLOR, _placement._color);
+    LegacyGL::GetCurrentColor(_placement._color);
     glGetIntegerv(GL_CULL_FACE_MODE, &_placement._cullFace);
 }
 
@@ -117,8 +124,8 @@ void SkyBox::RenderBehind(bool fog, bool useList)
     float color[4], coords[4];
     GLint cullFace = GL_BACK, texture = 0;
     GLboolean depthMask = GL_TRUE;
-    glGetFloatv(GL_CURRENT_COLOR, color);
-    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
+    LegacyGL::GetCurrentColor(color);
+    LegacyGL::GetCurrentTexCoords(coords);
     glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
@@ -149,7 +156,7 @@ void SkyBox::RenderBehind(bool fog, bool useList)
     glPopMatrix();
 
     glBindTexture(GL_TEXTURE_2D, (GLuint)texture);
-    glTexCoord4fv(coords);
+    LegacyGL::SetCurrentTexCoords(coords);
     glCullFace((GLenum)cullFace);
     glColor4fv(color);
 }

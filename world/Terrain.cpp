@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 #include "core/RegularFile.h"
 #include "media/Texture.h"
 #include "world/Frustum.h"
@@ -70,8 +71,8 @@ Terrain::~Terrain()
 {
     delete _texture;
     delete _detailTexture;
-    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
-        glDeleteLists(_list, 1);
+    if (_list != 0 && GLContext::Current(_listContext) && LegacyGL::IsList(_list))
+        LegacyGL::DeleteLists(_list, 1);
     FreeHeightMap();
 }
 
@@ -287,8 +288,7 @@ void EmitGL(void* context, int event, int i, int j, int height)
         float s = (float)i * c->invN;
         float t = -(float)j * c->invN;
         if (c->multi) {
-            glMultiTexCoord2f(GL_TEXTURE0, s, t);
-            glMultiTexCoord2f(GL_TEXTURE1, s, t);
+            LegacyGL::MultiTexCoord2(s, t);
         } else {
             glTexCoord2f(s, t);
         }
@@ -327,6 +327,9 @@ void Terrain::Render()
 
     // Grids far beyond any level's would need more memory as meshes than they are worth.
     bool oneByOne = _compiling || _drawPath == kDrawImmediate || _mapSize > kMaxMeshSide;
+    // Immediate mode with one texture unit cannot carry the detail texture's coordinates.
+    if (detail && !LegacyGL::kImmediateMultiTexture && _mapSize <= kMaxMeshSide)
+        oneByOne = false;
     if (oneByOne) {
         GLStripContext context = {_invMapSize, detail};
         WalkStrips(false, EmitGL, &context);
@@ -349,10 +352,9 @@ void Terrain::Render()
             Mesh(1)->Draw(view._planes, detail);
         }
         // What drawing one by one leaves current: the last vertex's texture coordinates.
-        if (drawn) {
+        if (drawn && LegacyGL::kCurrentTexCoords) {
             if (detail) {
-                glMultiTexCoord2f(GL_TEXTURE0, s, t);
-                glMultiTexCoord2f(GL_TEXTURE1, s, t);
+                LegacyGL::MultiTexCoord2(s, t);
             } else {
                 glTexCoord2f(s, t);
             }
@@ -388,15 +390,18 @@ TerrainMesh* Terrain::Mesh(int pass)
 
 void Terrain::MakeList()
 {
-    if (_list != 0 && GLContext::Current(_listContext) && glIsList(_list))
-        glDeleteLists(_list, 1);
-    _list = glGenLists(1);
+    // Without lists the terrain is drawn again each time instead.
+    if (!LegacyGL::kDisplayLists)
+        return;
+    if (_list != 0 && GLContext::Current(_listContext) && LegacyGL::IsList(_list))
+        LegacyGL::DeleteLists(_list, 1);
+    _list = LegacyGL::GenLists(1);
     _listContext = GLContext::_generation;
-    glNewList(_list, GL_COMPILE);
+    LegacyGL::NewList(_list);
     _compiling = true;
     Render();
     _compiling = false;
-    glEndList();
+    LegacyGL::EndList();
     _listStale = 0;
     _listDetail = _showDetail;
     _listUnderside = _drawUnderside;
@@ -405,11 +410,15 @@ void Terrain::MakeList()
 
 void Terrain::RenderList()
 {
-    glCallList(_list);
+    LegacyGL::CallList(_list);
 }
 
 void Terrain::RenderFromList()
 {
+    if (!LegacyGL::kDisplayLists) {
+        Render();
+        return;
+    }
     if (_listStale || _listDetail != _showDetail || _listUnderside != _drawUnderside
         || _listUndersideStep != _undersideStep)
         MakeList();

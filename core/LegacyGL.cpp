@@ -1,0 +1,205 @@
+#include "core/LegacyGL.h"
+
+#include <GL/glu.h>
+
+#ifndef __EMSCRIPTEN__
+
+GLuint LegacyGL::GenLists(GLsizei range)
+{
+    return glGenLists(range);
+}
+
+void LegacyGL::NewList(GLuint list)
+{
+    glNewList(list, GL_COMPILE);
+}
+
+void LegacyGL::EndList()
+{
+    glEndList();
+}
+
+void LegacyGL::CallList(GLuint list)
+{
+    glCallList(list);
+}
+
+void LegacyGL::CallLists(GLuint base, GLsizei count, const GLubyte* offsets)
+{
+    GLint kept = 0;
+    glGetIntegerv(GL_LIST_BASE, &kept);
+    glListBase(base);
+    glCallLists(count, GL_UNSIGNED_BYTE, offsets);
+    glListBase((GLuint)kept);
+}
+
+bool LegacyGL::IsList(GLuint list)
+{
+    return glIsList(list) == GL_TRUE;
+}
+
+void LegacyGL::DeleteLists(GLuint list, GLsizei range)
+{
+    glDeleteLists(list, range);
+}
+
+void LegacyGL::MultiTexCoord2(GLfloat s, GLfloat t)
+{
+    glMultiTexCoord2f(GL_TEXTURE0, s, t);
+    glMultiTexCoord2f(GL_TEXTURE1, s, t);
+}
+
+void LegacyGL::GetCurrentTexCoords(GLfloat coords[4])
+{
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
+}
+
+void LegacyGL::SetCurrentTexCoords(const GLfloat coords[4])
+{
+    glTexCoord4fv(coords);
+}
+
+void LegacyGL::GetCurrentColor(GLfloat color[4])
+{
+    glGetFloatv(GL_CURRENT_COLOR, color);
+}
+
+bool LegacyGL::Texturing2D()
+{
+    return glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+}
+
+void LegacyGL::SphereMap(bool on)
+{
+    if (on) {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    } else {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
+}
+
+void LegacyGL::PushAllAttribs(Attribs*)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+}
+
+void LegacyGL::PopAllAttribs(const Attribs&)
+{
+    glPopAttrib();
+}
+
+int LegacyGL::ScaleImage(GLenum format, GLint width, GLint height, const void* in, GLint outWidth,
+                         GLint outHeight, void* out)
+{
+    return gluScaleImage(format, width, height, GL_UNSIGNED_BYTE, in, outWidth, outHeight, GL_UNSIGNED_BYTE, out);
+}
+
+int LegacyGL::Build2DMipmaps(GLenum format, GLint width, GLint height, const void* pixels)
+{
+    return gluBuild2DMipmaps(GL_TEXTURE_2D, (GLint)format, width, height, format, GL_UNSIGNED_BYTE, pixels);
+}
+
+const char* LegacyGL::ErrorString(int error)
+{
+    return (const char*)gluErrorString((GLenum)error);
+}
+
+#else
+
+namespace {
+
+// The switches the first-frame preparation turns, in the order Attribs keeps them.
+const GLenum kKeptSwitches[LegacyGL::kKeptSwitchCount] = {GL_FOG, GL_SCISSOR_TEST, GL_CULL_FACE, GL_DEPTH_TEST};
+
+}  // namespace
+
+GLuint LegacyGL::GenLists(GLsizei)
+{
+    return 0;
+}
+
+void LegacyGL::NewList(GLuint) {}
+
+void LegacyGL::EndList() {}
+
+void LegacyGL::CallList(GLuint) {}
+
+void LegacyGL::CallLists(GLuint, GLsizei, const GLubyte*) {}
+
+bool LegacyGL::IsList(GLuint)
+{
+    return false;
+}
+
+void LegacyGL::DeleteLists(GLuint, GLsizei) {}
+
+void LegacyGL::MultiTexCoord2(GLfloat s, GLfloat t)
+{
+    glTexCoord2f(s, t);
+}
+
+void LegacyGL::GetCurrentTexCoords(GLfloat coords[4])
+{
+    coords[0] = 0.0f;
+    coords[1] = 0.0f;
+    coords[2] = 0.0f;
+    coords[3] = 1.0f;
+}
+
+void LegacyGL::SetCurrentTexCoords(const GLfloat*) {}
+
+void LegacyGL::GetCurrentColor(GLfloat color[4])
+{
+    for (int i = 0; i < 4; ++i)
+        color[i] = 1.0f;
+}
+
+bool LegacyGL::Texturing2D()
+{
+    return true;
+}
+
+void LegacyGL::SphereMap(bool) {}
+
+void LegacyGL::PushAllAttribs(Attribs* kept)
+{
+    for (int i = 0; i < kKeptSwitchCount; ++i)
+        kept->_enabled[i] = glIsEnabled(kKeptSwitches[i]);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &kept->_depthMask);
+    glGetIntegerv(GL_CULL_FACE_MODE, &kept->_cullFace);
+    glGetIntegerv(GL_SCISSOR_BOX, kept->_scissor);
+}
+
+void LegacyGL::PopAllAttribs(const Attribs& kept)
+{
+    for (int i = 0; i < kKeptSwitchCount; ++i) {
+        if (kept._enabled[i])
+            glEnable(kKeptSwitches[i]);
+        else
+            glDisable(kKeptSwitches[i]);
+    }
+    glDepthMask(kept._depthMask);
+    glCullFace((GLenum)kept._cullFace);
+    glScissor(kept._scissor[0], kept._scissor[1], kept._scissor[2], kept._scissor[3]);
+}
+
+int LegacyGL::ScaleImage(GLenum, GLint, GLint, const void*, GLint, GLint, void*)
+{
+    return GLU_INVALID_OPERATION;
+}
+
+int LegacyGL::Build2DMipmaps(GLenum, GLint, GLint, const void*)
+{
+    return GLU_INVALID_OPERATION;
+}
+
+const char* LegacyGL::ErrorString(int)
+{
+    return "not in this GL";
+}
+
+#endif

@@ -1,0 +1,68 @@
+#pragma once
+#include <SDL_opengl.h>
+
+// The few OpenGL and GLU calls the desktop has and the browser's emulated fixed-function GL
+// (WebGL 1 underneath) has not. Everything else is the same on both targets; an owner asks
+// here and, where a call is missing, draws another way.
+class LegacyGL {
+public:
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kDisplayLists = false;
+    static constexpr bool kGluImaging = false;
+    static constexpr bool kImmediateMultiTexture = false;
+    static constexpr bool kCurrentTexCoords = false;
+#else
+    static constexpr bool kDisplayLists = true;
+    static constexpr bool kGluImaging = true;
+    static constexpr bool kImmediateMultiTexture = true;
+    static constexpr bool kCurrentTexCoords = true;
+#endif
+
+    // Display lists. Where there are none, names are 0, nothing is compiled or called, and
+    // the owners draw again each time instead.
+    static GLuint GenLists(GLsizei range);
+    static void NewList(GLuint list);  // GL_COMPILE
+    static void EndList();
+    static void CallList(GLuint list);
+    static void CallLists(GLuint base, GLsizei count, const GLubyte* offsets);
+    static bool IsList(GLuint list);
+    static void DeleteLists(GLuint list, GLsizei range);
+
+    // Texture coordinates for units 0 and 1 at once inside glBegin/glEnd; where immediate
+    // mode has unit 0 only, for unit 0.
+    static void MultiTexCoord2(GLfloat s, GLfloat t);
+    // The current texture coordinates outside glBegin/glEnd, kept aside and put back. The
+    // emulation has none to keep (each draw brings its own): there `coords` is (0, 0, 0, 1)
+    // and putting back does nothing.
+    static void GetCurrentTexCoords(GLfloat coords[4]);
+    static void SetCurrentTexCoords(const GLfloat coords[4]);
+    // The current colour; where it cannot be read back, white.
+    static void GetCurrentColor(GLfloat color[4]);
+
+    // Whether 2D texturing is on. The emulation cannot tell (its glIsEnabled knows only
+    // WebGL's switches): there it says yes, so that text leaves texturing on after itself.
+    static bool Texturing2D();
+
+    // Sphere-mapped texture coordinates for what is drawn next, or back to the drawn ones.
+    // The emulation has no texture coordinate generation: there the drawn ones stay.
+    static void SphereMap(bool on);
+
+    // What glPushAttrib(GL_ALL_ATTRIB_BITS) keeps of the state the level's first-frame
+    // preparation changes; where there is no attribute stack, the switches below, the depth
+    // mask, the culled face and the scissor box alone are kept.
+    static constexpr int kKeptSwitchCount = 4;  // fog, scissor test, culling, depth test
+    struct Attribs {
+        GLboolean _enabled[kKeptSwitchCount];
+        GLboolean _depthMask;
+        GLint _cullFace;
+        GLint _scissor[4];
+    };
+    static void PushAllAttribs(Attribs* kept);
+    static void PopAllAttribs(const Attribs& kept);
+
+    // GLU's image scaling and mipmaps (kGluImaging); elsewhere GLU_INVALID_OPERATION.
+    static int ScaleImage(GLenum format, GLint width, GLint height, const void* in, GLint outWidth,
+                          GLint outHeight, void* out);
+    static int Build2DMipmaps(GLenum format, GLint width, GLint height, const void* pixels);
+    static const char* ErrorString(int error);
+};
