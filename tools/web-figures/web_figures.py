@@ -49,8 +49,7 @@ def main():
         sent = sum(server.sent.values())
         page.evaluate(COUNT_SWAPS)
         canvas = page.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-                               " return [r.left + 20, r.top + 20, r.width, r.height]; })()")
-        page.click(canvas[0], canvas[1])
+                               " return [r.width, r.height]; })()")
         mark = len(page.console)
         page.keys("x", "Return")
         page.wait_console("Playing data/level1.txt", mark, 30)
@@ -65,7 +64,7 @@ def main():
           " (%d x %d canvas, headless Chromium, SwiftShader)"
           % (megabytes(sent), ", ".join("%s %s" % (n.split(".")[1], megabytes(os.path.getsize(os.path.join(web, n))))
                                         for n in files), megabytes(compressed), menu_seconds,
-             rate(flyby_start, flyby_end), rate(play_start, play_end), canvas[2], canvas[3]))
+             rate(flyby_start, flyby_end), rate(play_start, play_end), canvas[0], canvas[1]))
 
 
 if __name__ == "__main__":
