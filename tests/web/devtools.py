@@ -342,6 +342,7 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix="brelix-chromium.")
         self.log_path = log or os.path.join(self.profile, "chromium.log")
         self._log = open(self.log_path, "wb")
+        self.width, self.height = width, height
         self.process = subprocess.Popen(
             [self.binary, "--headless=new", "--no-sandbox", "--remote-debugging-port=0",
              "--user-data-dir=" + self.profile, "--use-angle=swiftshader",
@@ -374,13 +375,16 @@ class Browser:
             return json.load(answer)
 
     def page(self, timeout=30):
-        """The browser's first page."""
+        """The browser's first page, its viewport the size asked for (the window's own
+        frame would take part of it) at one device pixel a page pixel."""
         limit = time.monotonic() + timeout
         while True:
             pages = [t for t in self._targets() if t.get("type") == "page"]
             if pages:
                 page = Page(pages[0]["webSocketDebuggerUrl"])
                 self._pages.append(page)
+                page.call("Emulation.setDeviceMetricsOverride", {
+                    "width": self.width, "height": self.height, "deviceScaleFactor": 1, "mobile": False})
                 return page
             if time.monotonic() > limit:
                 raise DevToolsError("chromium shows no page")

@@ -74,6 +74,8 @@ def run(page, server, scratch):
     page.screenshot(shot, clip)
     check("the clip's colour after the reload is red (%s)" % colour(shot), colour(shot) == "#ff0000")
     check("the page reads a value", page.evaluate("Promise.resolve(6 * 7)") == 42)
+    viewport = page.evaluate("[window.innerWidth, window.innerHeight, window.devicePixelRatio]")
+    check("the viewport is the size asked for (%r)" % viewport, viewport == [640, 480, 1])
     check("no exceptions on the page: %s" % page.exceptions, not page.exceptions)
 
 
