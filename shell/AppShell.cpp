@@ -149,6 +149,10 @@ std::string AppShell::ScreenMaxValue(int width, int height)
 // reset, and SDL's own connection a moment later would be refused.
 static bool DesktopSize(int& width, int& height)
 {
+#ifdef __EMSCRIPTEN__
+    // A page has no X server, and its canvas is the window: nothing to clamp to.
+    return false;
+#endif
     void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (!x11)
         return false;
