@@ -1,5 +1,55 @@
 #include "core/Seams.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// In a page the loops must give the browser its turn: each swap waits, through Asyncify,
+// for the next display refresh, so the picture shows and the frame rate follows the
+// display. The browser's SDL keeps no relative mouse motion: the motion events polled sum it.
+EM_ASYNC_JS(void, WaitForNextRefresh, (), {
+    await new Promise(function(resume) { requestAnimationFrame(function() { resume(); }); });
+});
+
+static int gMotionX = 0;
+static int gMotionY = 0;
+
+static void NoteEvent(const SDL_Event* event)
+{
+    if (event && event->type == SDL_MOUSEMOTION) {
+        gMotionX += event->motion.xrel;
+        gMotionY += event->motion.yrel;
+    }
+}
+
+static Uint8 RelativeMotion(int* x, int* y)
+{
+    if (x)
+        *x = gMotionX;
+    if (y)
+        *y = gMotionY;
+    gMotionX = gMotionY = 0;
+    return SDL_GetMouseState(nullptr, nullptr);
+}
+
+static void AfterSwap()
+{
+    WaitForNextRefresh();
+}
+#else
+static void NoteEvent(const SDL_Event*)
+{
+}
+
+static Uint8 RelativeMotion(int* x, int* y)
+{
+    return SDL_GetRelativeMouseState(x, y);
+}
+
+static void AfterSwap()
+{
+}
+#endif
+
 unsigned int Seams::Ticks()
 {
     return SDL_GetTicks();
@@ -7,7 +57,10 @@ unsigned int Seams::Ticks()
 
 int Seams::Poll(SDL_Event* event)
 {
-    return SDL_PollEvent(event);
+    int polled = SDL_PollEvent(event);
+    if (polled)
+        NoteEvent(event);
+    return polled;
 }
 
 int Seams::KeyState(Uint8** keys)
@@ -19,7 +72,7 @@ int Seams::KeyState(Uint8** keys)
 
 Uint8 Seams::RelativeMouse(int* x, int* y)
 {
-    return SDL_GetRelativeMouseState(x, y);
+    return RelativeMotion(x, y);
 }
 
 Uint8 Seams::Mouse(int* x, int* y)
@@ -30,6 +83,7 @@ Uint8 Seams::Mouse(int* x, int* y)
 void Seams::Swap()
 {
     SDL_GL_SwapBuffers();
+    AfterSwap();
 }
 
 int Seams::SwapInterval()
