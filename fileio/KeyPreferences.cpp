@@ -407,6 +407,7 @@ bool KeyPreferences::Save()
         std::fprintf(stderr, "Error: No se puede escribir el archivo %s\n", _path.c_str());
         return false;
     }
+    PreferencesFolder::Keep();
     return true;
 }
 

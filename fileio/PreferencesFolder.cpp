@@ -9,6 +9,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include "web/BrowserStorage.h"
+
+// The page's folder lives in the browser's storage, read in before the preferences load.
+static bool Lasting(const char* folder)
+{
+    return BrowserStorage::Open(folder);
+}
+
+void PreferencesFolder::Keep()
+{
+    BrowserStorage::Keep();
+}
+#else
+static bool Lasting(const char*)
+{
+    return true;
+}
+
+void PreferencesFolder::Keep()
+{
+}
+#endif
+
 std::string PreferencesFolder::_pinned;
 
 bool PreferencesFolder::Compose(const char* xdgConfigHome, const char* home, char* folder, size_t size)
@@ -79,5 +103,5 @@ bool PreferencesFolder::Find(char* folder, size_t size)
     }
     if (!Compose(nullptr, home, folder, size))
         return false;
-    return MakeFolders(folder);
+    return MakeFolders(folder) && Lasting(folder);
 }
