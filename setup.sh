@@ -2,7 +2,9 @@
 # Brelix set-up: installs the missing Debian packages, builds the game and its data,
 # then plays ("./setup.sh play"), runs the whole test suite ("./setup.sh test") or installs
 # the game ("./setup.sh install [PREFIX]", ~/.local by default); "./setup.sh deb [FOLDER]"
-# builds the Debian packages (into build-deb by default) and prints their paths.
+# builds the Debian packages (into build-deb by default) and prints their paths;
+# "./setup.sh web" builds the game into a web page in build-web ("./setup.sh web serve"
+# serves it on localhost).
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -17,6 +19,9 @@ packages=(
   build-essential dpkg-dev debhelper lintian file
 )
 
+# The web page: Emscripten, and Chromium to play and test it headless.
+web_packages=(emscripten nodejs chromium python3)
+
 install_missing() {
   local missing=()
   for p in "${packages[@]}"; do
@@ -30,6 +35,33 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+web_port=${BRELIX_WEB_PORT:-8765}
+
+# The page needs the native build's data set; nothing else of it.
+web_build() {
+  if [ ! -f build/data/menu.txt ]; then
+    if [ ! -f build/CMakeCache.txt ]; then
+      cmake -S . -B build -DCMAKE_BUILD_TYPE="${BRELIX_BUILD_TYPE:-RelWithDebInfo}"
+    fi
+    cmake --build build --target data -j"$(nproc)"
+  fi
+  # Emscripten's optimizer finds its Node modules there on Debian.
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  if [ ! -f build-web/CMakeCache.txt ]; then
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DBRELIX_WEB_DATA="$top/build/data"
+  fi
+  emmake cmake --build build-web -j"$(nproc)"
+  echo "Built: $top/build-web/brelix.html (with brelix.js, brelix.wasm, brelix.data)"
+  echo "Serve it with: $0 web serve   (then open http://127.0.0.1:$web_port/brelix.html)"
+}
+
+web_serve() {
+  [ -f build-web/brelix.html ] || web_build
+  echo "Serving $top/build-web on http://127.0.0.1:$web_port/brelix.html (Ctrl+C stops)"
+  cd build-web
+  exec python3 -m http.server "$web_port" --bind 127.0.0.1
 }
 
 build() {
@@ -63,12 +95,21 @@ case "${1:-}" in
     cmake --install build --prefix "$prefix"
     echo "Installed: $prefix/bin/brelix"
     ;;
+  web)
+    packages+=("${web_packages[@]}")
+    install_missing
+    if [ "${2:-}" = serve ]; then
+      web_serve
+    else
+      web_build
+    fi
+    ;;
   deb)
     install_missing
     exec "$top/tools/package/build-debs.sh" "${2:-$top/build-deb}"
     ;;
   *)
-    echo "usage: $0 play|test|build|install [PREFIX]|deb [FOLDER]" >&2
+    echo "usage: $0 play|test|build|install [PREFIX]|deb [FOLDER]|web [serve]" >&2
     exit 2
     ;;
 esac
