@@ -37,9 +37,6 @@ target_link_options(brelix PRIVATE
   -sMINIFY_HTML=0
   -sEXIT_RUNTIME=1
   -lidbfs.js
-  # Until the drawing uses only what the browser's GL emulation has (display lists, some of
-  # GLU), those calls are left unresolved and abort if reached.
-  -sERROR_ON_UNDEFINED_SYMBOLS=0
   -lGL
   --js-library ${CMAKE_SOURCE_DIR}/web/BrowserMixer.js
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
