@@ -38,11 +38,11 @@ target_link_options(brelix PRIVATE
   -sEXIT_RUNTIME=1
   -lidbfs.js
   -lGL
-  --js-library ${CMAKE_SOURCE_DIR}/web/BrowserMixer.js
+  --js-library ${CMAKE_SOURCE_DIR}/web/BrowserSdl.js
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   --preload-file ${BRELIX_WEB_DATA}@/data)
 set_property(TARGET brelix APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/BrowserMixer.js)
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/BrowserSdl.js)
 # A data set made again (its stamp touched) packs the page again.
 if(EXISTS ${BRELIX_WEB_DATA}/.generated)
   set_property(TARGET brelix APPEND PROPERTY LINK_DEPENDS ${BRELIX_WEB_DATA}/.generated)

@@ -1,7 +1,12 @@
-// What the browser's SDL_mixer leaves as stubs that throw: the spec of the open mixer and
-// the volume of a sample, which here scales the channel's volume when the sample starts.
+// What the browser's SDL and SDL_mixer leave as stubs that throw or print: the spec of the
+// open mixer, the volume of a sample (which here scales the channel's volume when the sample
+// starts), and a subsystem's shutdown.
 // Brelix in a browser, GPL-3.0-or-later.
 mergeInto(LibraryManager.library, {
+  // Ignored there too, but with a console line each time: the game pad's rescan would
+  // print one every few seconds.
+  SDL_QuitSubSystem: function(flags) {},
+
   Mix_QuerySpec__deps: ['$SDL'],
   Mix_QuerySpec: function(frequency, format, channels) {
     if (!SDL.audioContext || !SDL.mixerFrequency)
