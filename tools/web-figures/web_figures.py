@@ -23,7 +23,7 @@ READ_SWAPS = "[window.brelixSwaps, performance.now() / 1000]"
 
 
 def megabytes(count):
-    return "%.1f MB" % (count / 1e6)
+    return "%.1f MB" % (count / 1e6) if count >= 1e6 else "%.0f kB" % (count / 1e3)
 
 
 def rate(first, second):
