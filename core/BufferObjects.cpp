@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 
 PFNGLGENBUFFERSPROC BufferObjects::_genBuffers = nullptr;
 PFNGLBINDBUFFERPROC BufferObjects::_bindBuffer = nullptr;
@@ -28,7 +29,9 @@ bool BufferObjects::Available()
         _bufferData = (PFNGLBUFFERDATAPROC)SDL_GL_GetProcAddress("glBufferData");
         _deleteBuffers = (PFNGLDELETEBUFFERSPROC)SDL_GL_GetProcAddress("glDeleteBuffers");
         _isBuffer = (PFNGLISBUFFERPROC)SDL_GL_GetProcAddress("glIsBuffer");
-        bool v15 = major > 1 || (major == 1 && minor >= 5);
+        // The browser's emulation reads indexes from a bound buffer as 16 bits whatever their
+        // type: there the arrays stay in client memory, where they can be narrowed.
+        bool v15 = (major > 1 || (major == 1 && minor >= 5)) && LegacyGL::kWideIndexes;
         bool found = _genBuffers && _bindBuffer && _bufferData && _deleteBuffers && _isBuffer;
         _checked = v15 && found ? 1 : -1;
     }

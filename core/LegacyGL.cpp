@@ -1,6 +1,30 @@
 #include "core/LegacyGL.h"
 
 #include <GL/glu.h>
+#include <vector>
+
+void LegacyGL::DrawIndexes(GLenum mode, GLuint low, GLuint high, GLsizei count, const GLuint* indexes, GLuint base)
+{
+    if (kWideIndexes) {
+        glDrawRangeElements(mode, low, high, count, GL_UNSIGNED_INT, indexes);
+        return;
+    }
+    static std::vector<GLushort> narrow;
+    narrow.resize((size_t)count);
+    if (NarrowIndexes(indexes, count, base, narrow.data()))
+        glDrawRangeElements(mode, low - base, high - base, count, GL_UNSIGNED_SHORT, narrow.data());
+}
+
+bool LegacyGL::NarrowIndexes(const GLuint* indexes, GLsizei count, GLuint base, GLushort* out)
+{
+    for (GLsizei i = 0; i < count; ++i) {
+        if (indexes[i] < base || indexes[i] - base >= kNarrowSpan)
+            return false;
+    }
+    for (GLsizei i = 0; i < count; ++i)
+        out[i] = (GLushort)(indexes[i] - base);
+    return true;
+}
 
 #ifndef __EMSCRIPTEN__
 

@@ -9,14 +9,22 @@ public:
 #ifdef __EMSCRIPTEN__
     static constexpr bool kDisplayLists = false;
     static constexpr bool kGluImaging = false;
-    static constexpr bool kImmediateMultiTexture = false;
     static constexpr bool kCurrentTexCoords = false;
+    static constexpr bool kWideIndexes = false;
+    static constexpr bool kCombiners = false;
 #else
     static constexpr bool kDisplayLists = true;
     static constexpr bool kGluImaging = true;
-    static constexpr bool kImmediateMultiTexture = true;
     static constexpr bool kCurrentTexCoords = true;
+    static constexpr bool kWideIndexes = true;
+    static constexpr bool kCombiners = true;
 #endif
+    // kCombiners false: no GL 1.3 texture-environment combiners (the emulation's GL_COMBINE
+    // makes a shader WebGL refuses), and two texture units' coordinates in one client array
+    // overflow its copying: a second texture goes on in a pass of its own.
+
+    // The most vertices one draw of narrowed indexes can name.
+    static constexpr unsigned int kNarrowSpan = 65536;
 
     // Display lists. Where there are none, names are 0, nothing is compiled or called, and
     // the owners draw again each time instead.
@@ -27,6 +35,17 @@ public:
     static void CallLists(GLuint base, GLsizei count, const GLubyte* offsets);
     static bool IsList(GLuint list);
     static void DeleteLists(GLuint list, GLsizei range);
+
+    // Indexed drawing from client memory. The emulation draws 16-bit indexes only
+    // (kWideIndexes false): there each of `indexes`, less `base`, is sent as 16 bits, and the
+    // caller has moved its array pointers `base` vertices on and keeps high - base below
+    // kNarrowSpan. Elsewhere the 32-bit indexes go as they are (and `base` is 0).
+    static void DrawIndexes(GLenum mode, GLuint low, GLuint high, GLsizei count, const GLuint* indexes, GLuint base);
+    // Each index less `base`, as 16 bits; false (and nothing written) when one does not fit.
+    static bool NarrowIndexes(const GLuint* indexes, GLsizei count, GLuint base, GLushort* out);
+
+    // kCurrentTexCoords false: the emulation keeps no current texture coordinate or normal
+    // outside glBegin/glEnd, and setting one there writes where its last draw left off.
 
     // Texture coordinates for units 0 and 1 at once inside glBegin/glEnd; where immediate
     // mode has unit 0 only, for unit 0.

@@ -188,6 +188,10 @@ void Screen::Resize(int width, int height, bool fullScreen, int bpp)
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(90.0, static_cast<float>(_width) / static_cast<float>(_height), 0.4, 4000.0);
+    // The browser's emulation leaves texture matrices out of the shaders it makes (and keeps)
+    // until the texture matrix has been chosen once, and sends one only after it has changed.
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

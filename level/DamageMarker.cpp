@@ -3,6 +3,7 @@
 #include <SDL_opengl.h>
 #include <cmath>
 
+#include "core/LegacyGL.h"
 #include "level/GameLevel.h"
 #include "level/HudView.h"
 #include "level/Shield.h"
@@ -111,10 +112,10 @@ void DamageMarker::Render(const GameLevel& level)
     GLboolean blend = glIsEnabled(GL_BLEND);
     GLboolean cull = glIsEnabled(GL_CULL_FACE);
     GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
-    GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
+    bool texturing = LegacyGL::Texturing2D();
     GLint blendSrc = GL_ONE, blendDst = GL_ZERO;
-    glGetIntegerv(GL_BLEND_SRC, &blendSrc);
-    glGetIntegerv(GL_BLEND_DST, &blendDst);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrc);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
 
     HudView::Begin();
     glEnable(GL_BLEND);

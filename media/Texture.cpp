@@ -233,9 +233,19 @@ static Uint32 ReadSurfacePixel(const unsigned char* p, int bytesPerPixel)
 #endif
 }
 
-static unsigned char Channel(Uint32 value, Uint32 mask, Uint8 shift, Uint8 loss)
+// A channel by its mask alone: the browser's SDL leaves a format's shifts and losses unset.
+static unsigned char Channel(Uint32 value, Uint32 mask)
 {
-    Uint32 c = ((value & mask) >> shift) << loss;
+    if (mask == 0)
+        return 0;
+    int shift = 0, bits = 0;
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1u) != 0)
+        ++bits;
+    Uint32 c = (value & mask) >> shift;
+    if (bits < 8)
+        c <<= 8 - bits;
     return (unsigned char)(c > 255 ? 255 : c);
 }
 
@@ -277,24 +287,24 @@ bool Texture::TakeSurface(SDL_Surface* surface, const char* name)
     // The bytes 1, 2, 3, 4 must read back as red 1, green 2, blue 3 (, alpha 4).
     const unsigned char probe[4] = {1, 2, 3, 4};
     Uint32 pv = ReadSurfacePixel(probe, bytesPerPixel);
-    bool inOrder = Channel(pv, f->Rmask, f->Rshift, f->Rloss) == 1 &&
-                   Channel(pv, f->Gmask, f->Gshift, f->Gloss) == 2 &&
-                   Channel(pv, f->Bmask, f->Bshift, f->Bloss) == 3 &&
+    bool inOrder = Channel(pv, f->Rmask) == 1 &&
+                   Channel(pv, f->Gmask) == 2 &&
+                   Channel(pv, f->Bmask) == 3 &&
                    (bytesPerPixel == 3 ||
-                    (f->Amask != 0 && Channel(pv, f->Amask, f->Ashift, f->Aloss) == 4));
+                    (f->Amask != 0 && Channel(pv, f->Amask) == 4));
     if (!inOrder) {
         size_t count = (size_t)width * height;
         for (size_t i = 0; i < count; i++) {
             unsigned char* p = pixels + i * bytesPerPixel;
             Uint32 v = ReadSurfacePixel(p, bytesPerPixel);
-            unsigned char r = Channel(v, f->Rmask, f->Rshift, f->Rloss);
-            unsigned char g = Channel(v, f->Gmask, f->Gshift, f->Gloss);
-            unsigned char b = Channel(v, f->Bmask, f->Bshift, f->Bloss);
+            unsigned char r = Channel(v, f->Rmask);
+            unsigned char g = Channel(v, f->Gmask);
+            unsigned char b = Channel(v, f->Bmask);
             p[0] = r;
             p[1] = g;
             p[2] = b;
             if (bytesPerPixel == 4)
-                p[3] = f->Amask != 0 ? Channel(v, f->Amask, f->Ashift, f->Aloss) : 255;
+                p[3] = f->Amask != 0 ? Channel(v, f->Amask) : 255;
         }
     }
     if (SDL_MUSTLOCK(surface))

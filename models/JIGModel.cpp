@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 #include "core/RegularFile.h"
 #include "media/Texture.h"
 #include "core/BufferObjects.h"
@@ -293,12 +294,18 @@ void JIGModel::DrawArrays(const char* base, const void* indexes, const float* po
     glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(at + 3 * sizeof(float)));
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(at + 5 * sizeof(float)));
-    glDrawRangeElements(GL_TRIANGLES, 0, _numMeshVertices - 1, 3 * _numFaces, GL_UNSIGNED_INT, indexes);
+    if (LegacyGL::kWideIndexes)
+        glDrawRangeElements(GL_TRIANGLES, 0, _numMeshVertices - 1, 3 * _numFaces, GL_UNSIGNED_INT, indexes);
+    else if ((unsigned int)_numMeshVertices <= LegacyGL::kNarrowSpan)
+        LegacyGL::DrawIndexes(GL_TRIANGLES, 0, _numMeshVertices - 1, 3 * _numFaces, (const GLuint*)indexes, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (normals)
         glDisableClientState(GL_NORMAL_ARRAY);
-    // Immediate mode left the last corner's normal and texture coordinate current; so does this.
+    // Immediate mode left the last corner's normal and texture coordinate current; so does
+    // this, where the GL keeps them.
+    if (!LegacyGL::kCurrentTexCoords)
+        return;
     const float* last = pose + kFloatsPerVertex * _meshIndexes[3 * _numFaces - 1];
     if (normals)
         glNormal3f(last[0], last[1], last[2]);

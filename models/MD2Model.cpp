@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 #include "core/RegularFile.h"
 #include "media/Texture.h"
 #include "core/BufferObjects.h"
@@ -345,7 +346,10 @@ void MD2Model::RenderInterpolatedFrame(int frameA, int frameB, float t)
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (inBuffer)
         BufferObjects::_bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    // Immediate mode left the last corner's texture coordinate current; so does this.
+    // Immediate mode left the last corner's texture coordinate current; so does this, where
+    // the GL keeps one.
+    if (!LegacyGL::kCurrentTexCoords)
+        return;
     const Face& last = _triangles[_numTriangles - 1];
     const SkinCoord& st = _texCoords[last._texCoordIndex[2]];
     glTexCoord2f(st._s, st._t);

@@ -308,6 +308,10 @@ void Terrain::Render()
 
     GLuint base = _texture ? _texture->_texID : 0;
     bool detail = _detailTexture && _showDetail;
+    // Without combiners the detail texture is blended on in a second pass instead.
+    bool detailPass = detail && !LegacyGL::kCombiners;
+    if (detailPass)
+        detail = false;
     if (!detail) {
         glBindTexture(GL_TEXTURE_2D, base);
     } else {
@@ -325,16 +329,27 @@ void Terrain::Render()
         glMatrixMode(GL_MODELVIEW);
     }
 
+    DrawPasses(detail, 0.8f);
+    if (detailPass)
+        DrawDetailPass(base);
+
+    if (detail) {
+        glActiveTexture(GL_TEXTURE1);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glPopMatrix();
+}
+
+void Terrain::DrawPasses(bool detail, float undersideShade)
+{
     // Grids far beyond any level's would need more memory as meshes than they are worth.
     bool oneByOne = _compiling || _drawPath == kDrawImmediate || _mapSize > kMaxMeshSide;
-    // Immediate mode with one texture unit cannot carry the detail texture's coordinates.
-    if (detail && !LegacyGL::kImmediateMultiTexture && _mapSize <= kMaxMeshSide)
-        oneByOne = false;
     if (oneByOne) {
         GLStripContext context = {_invMapSize, detail};
         WalkStrips(false, EmitGL, &context);
         if (_drawUnderside) {
-            glColor3f(0.8f, 0.8f, 0.8f);
+            glColor3f(undersideShade, undersideShade, undersideShade);
             glCullFace(GL_FRONT);
             WalkStrips(true, EmitGL, &context);
         }
@@ -347,7 +362,7 @@ void Terrain::Render()
         bool drawn = !surface->_empty;
         float s = surface->_lastS, t = surface->_lastT;
         if (_drawUnderside) {
-            glColor3f(0.8f, 0.8f, 0.8f);
+            glColor3f(undersideShade, undersideShade, undersideShade);
             glCullFace(GL_FRONT);
             Mesh(1)->Draw(view._planes, detail);
         }
@@ -360,13 +375,52 @@ void Terrain::Render()
             }
         }
     }
+}
 
-    if (detail) {
-        glActiveTexture(GL_TEXTURE1);
-        glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE0);
-    }
-    glPopMatrix();
+void Terrain::DrawDetailPass(GLuint base)
+{
+    // The combiner's base times detail times two, by blending: the detail drawn over the base
+    // adds source times destination to destination times source. Far off in the fog the
+    // detail fades to mid-grey, which leaves the fogged base as it is.
+    GLfloat fogColor[4];
+    glGetFloatv(GL_FOG_COLOR, fogColor);
+    const GLfloat neutral[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    GLint blendSrc = GL_ONE, blendDst = GL_ZERO, depthFunc = GL_LESS, cullFace = GL_BACK;
+    GLboolean depthMask = GL_TRUE;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrc);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendDst);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    glFogfv(GL_FOG_COLOR, neutral);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glCullFace(GL_BACK);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBindTexture(GL_TEXTURE_2D, _detailTexture->_texID);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(128.0f, 128.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+
+    DrawPasses(false, 1.0f);
+
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glBindTexture(GL_TEXTURE_2D, base);
+    glFogfv(GL_FOG_COLOR, fogColor);
+    glBlendFunc((GLenum)blendSrc, (GLenum)blendDst);
+    if (!blending)
+        glDisable(GL_BLEND);
+    glDepthFunc((GLenum)depthFunc);
+    glDepthMask(depthMask);
+    glCullFace((GLenum)cullFace);
+    glColor3f(_drawUnderside ? 0.8f : 1.0f, _drawUnderside ? 0.8f : 1.0f, _drawUnderside ? 0.8f : 1.0f);
 }
 
 TerrainMesh* Terrain::Mesh(int pass)

@@ -94,6 +94,11 @@ private:
     bool AdoptHeightMap(unsigned char* bytes, size_t length, const char* name);
     void FreeHeightMap();
     TerrainMesh* Mesh(int pass);
+    // The surface and the underside (shaded so), one by one or from the meshes, with the
+    // detail texture's coordinates on unit 1 when asked.
+    void DrawPasses(bool detail, float undersideShade);
+    // The detail texture blended over what DrawPasses drew, where there are no combiners.
+    void DrawDetailPass(GLuint base);
 
     Terrain(const Terrain&);
     Terrain& operator=(const Terrain&);

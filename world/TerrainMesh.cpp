@@ -2,6 +2,7 @@
 
 #include "core/BufferObjects.h"
 #include "core/GLContext.h"
+#include "core/LegacyGL.h"
 #include "world/Terrain.h"
 
 namespace {
@@ -162,6 +163,21 @@ void TerrainMesh::Finish(bool useBuffers)
     Drop(_indexes);
 }
 
+void TerrainMesh::DrawNarrowRun(const char* vertices, int first, int end, unsigned int low, unsigned int high,
+                                bool secondUnit) const
+{
+    // The arrays start at the run's least vertex, so that its indexes fit in 16 bits.
+    const char* at = vertices + (size_t)low * kStride;
+    glVertexPointer(3, GL_FLOAT, kStride, at + 2 * sizeof(float));
+    glTexCoordPointer(2, GL_FLOAT, kStride, at);
+    if (secondUnit) {
+        glClientActiveTexture(GL_TEXTURE1);
+        glTexCoordPointer(2, GL_FLOAT, kStride, at);
+        glClientActiveTexture(GL_TEXTURE0);
+    }
+    LegacyGL::DrawIndexes(GL_TRIANGLE_STRIP, low, high, end - first, _indexes.data() + first, low);
+}
+
 void TerrainMesh::Draw(const float planes[6][4], bool secondUnit) const
 {
     if (_empty)
@@ -191,7 +207,14 @@ void TerrainMesh::Draw(const float planes[6][4], bool secondUnit) const
     unsigned int low = 0, high = 0;
     for (size_t n = 0; n <= _pieces.size(); ++n) {
         const Piece* p = n < _pieces.size() ? &_pieces[n] : nullptr;
-        if (p && !WhollyOutside(*p, planes)) {
+        bool inView = p && !WhollyOutside(*p, planes);
+        // Where indexes are narrowed, a run ends before it would span too many vertices.
+        if (inView && first >= 0 && !LegacyGL::kWideIndexes
+            && (p->_high > high ? p->_high : high) - (p->_low < low ? p->_low : low) >= LegacyGL::kNarrowSpan) {
+            DrawNarrowRun(vertices, first, end, low, high, secondUnit);
+            first = -1;
+        }
+        if (inView) {
             if (first < 0) {
                 first = p->_first;
                 low = p->_low;
@@ -203,9 +226,11 @@ void TerrainMesh::Draw(const float planes[6][4], bool secondUnit) const
             end = p->_first + p->_count;
             continue;
         }
-        if (first >= 0)
+        if (first >= 0 && LegacyGL::kWideIndexes)
             glDrawRangeElements(GL_TRIANGLE_STRIP, low, high, end - first, GL_UNSIGNED_INT,
                                 indexes + (size_t)first * sizeof(unsigned int));
+        else if (first >= 0)
+            DrawNarrowRun(vertices, first, end, low, high, secondUnit);
         first = -1;
     }
 

@@ -53,6 +53,10 @@ private:
     bool _inStrip;
 
     unsigned int VertexFor(int i, int j, int height);
+    // One run of indexes [first, end) naming vertices low ... high, as 16-bit indexes from
+    // client memory.
+    void DrawNarrowRun(const char* vertices, int first, int end, unsigned int low, unsigned int high,
+                       bool secondUnit) const;
     void EndPiece(int first, int end);
 
     TerrainMesh(const TerrainMesh&);

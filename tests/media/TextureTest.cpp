@@ -198,6 +198,25 @@ TEST(TextureSurface, BringsPixelsToPackedRGBA)
     }
 }
 
+// The browser's SDL fills a format's masks but not its shifts and losses: the masks decide.
+TEST(TextureSurface, ReadsChannelsByMasksAlone)
+{
+    const int orders[2][4] = {{0, 1, 2, 3}, {2, 1, 0, 3}};
+    for (const int* order : orders) {
+        SDL_Surface* s = MakeSurface(2, 1, 4, order[0], order[1], order[2], order[3]);
+        ASSERT_NE(nullptr, s);
+        SDL_PixelFormat* f = s->format;
+        f->Rshift = 154, f->Gshift = 150, f->Bshift = 136, f->Ashift = 139;
+        f->Rloss = 121, f->Gloss = 110, f->Bloss = 114, f->Aloss = 159;
+        const unsigned char a[4] = {161, 20, 3, 255}, b[4] = {0, 128, 255, 7};
+        PutPixel(s, 0, 0, a, order);
+        PutPixel(s, 1, 0, b, order);
+        Texture t;
+        ASSERT_TRUE(t.TakeSurface(s, "masks.png"));
+        EXPECT_EQ(Bytes({161, 20, 3, 255, 0, 128, 255, 7}), Data(t)) << order[0];
+    }
+}
+
 TEST(TextureSurface, RefusesPaletteSurfacesButKeepsThem)
 {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 8, 0, 0, 0, 0);
