@@ -12,12 +12,16 @@ public:
     static constexpr bool kCurrentTexCoords = false;
     static constexpr bool kWideIndexes = false;
     static constexpr bool kCombiners = false;
+    // Its glBegin takes GL_QUADS but no quad strip; a triangle strip of the same vertices
+    // covers the same quads.
+    static constexpr GLenum kQuadStrip = GL_TRIANGLE_STRIP;
 #else
     static constexpr bool kDisplayLists = true;
     static constexpr bool kGluImaging = true;
     static constexpr bool kCurrentTexCoords = true;
     static constexpr bool kWideIndexes = true;
     static constexpr bool kCombiners = true;
+    static constexpr GLenum kQuadStrip = GL_QUAD_STRIP;
 #endif
     // kCombiners false: no GL 1.3 texture-environment combiners (the emulation's GL_COMBINE
     // makes a shader WebGL refuses), and two texture units' coordinates in one client array

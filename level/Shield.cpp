@@ -3,6 +3,7 @@
 #include <SDL_opengl.h>
 #include <cmath>
 
+#include "core/LegacyGL.h"
 #include "media/SoundFX.h"
 #include "models/JIGModel.h"
 #include "world/Camera.h"
@@ -100,7 +101,7 @@ void Shield::RenderEnergyRay() const
     if (_energy <= 0.0f)
         return;
 
-    glBegin(GL_QUAD_STRIP);
+    glBegin(LegacyGL::kQuadStrip);
     glTexCoord2f(0.0f, 0.0f); glVertex3f(0.0f, 180.0f, 0.0f);
     glTexCoord2f(1.0f, 0.0f); glVertex3f(0.0f, 185.0f, 0.0f);
     for (int i = 1; i <= 9; i++) {
