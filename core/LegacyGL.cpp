@@ -1,7 +1,45 @@
 #include "core/LegacyGL.h"
 
 #include <GL/glu.h>
+#include <cmath>
 #include <vector>
+
+bool LegacyGL::_sphereMapping = false;
+
+void LegacyGL::SphereMapCoords(const float modelview[16], float* vertices, int count, int stride, int normalAt,
+                               int coordAt, int positionAt)
+{
+    const float* m = modelview;
+    for (int i = 0; i < count; ++i) {
+        float* v = vertices + (size_t)i * stride;
+        const float* n = v + normalAt;
+        const float* p = v + positionAt;
+        float u[3], e[3];
+        for (int r = 0; r < 3; ++r) {
+            u[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+            e[r] = m[r] * n[0] + m[4 + r] * n[1] + m[8 + r] * n[2];
+        }
+        float ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        float el = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+        float s = 0.5f, t = 0.5f;
+        if (ul > 0.0f && el > 0.0f) {
+            for (int r = 0; r < 3; ++r) {
+                u[r] /= ul;
+                e[r] /= el;
+            }
+            // The eye's ray reflected about the normal, as GL's sphere map takes it.
+            float d = e[0] * u[0] + e[1] * u[1] + e[2] * u[2];
+            float rx = u[0] - 2.0f * e[0] * d, ry = u[1] - 2.0f * e[1] * d, rz = u[2] - 2.0f * e[2] * d;
+            float k = 2.0f * std::sqrt(rx * rx + ry * ry + (rz + 1.0f) * (rz + 1.0f));
+            if (k > 0.0f) {
+                s = rx / k + 0.5f;
+                t = ry / k + 0.5f;
+            }
+        }
+        v[coordAt] = s;
+        v[coordAt + 1] = t;
+    }
+}
 
 void LegacyGL::DrawIndexes(GLenum mode, GLuint low, GLuint high, GLsizei count, const GLuint* indexes, GLuint base)
 {
@@ -95,6 +133,7 @@ bool LegacyGL::Texturing2D()
 
 void LegacyGL::SphereMap(bool on)
 {
+    _sphereMapping = on;
     if (on) {
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -187,7 +226,10 @@ bool LegacyGL::Texturing2D()
     return true;
 }
 
-void LegacyGL::SphereMap(bool) {}
+void LegacyGL::SphereMap(bool on)
+{
+    _sphereMapping = on;
+}
 
 void LegacyGL::PushAllAttribs(Attribs* kept)
 {

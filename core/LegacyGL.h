@@ -15,6 +15,7 @@ public:
     // Its glBegin takes GL_QUADS but no quad strip; a triangle strip of the same vertices
     // covers the same quads.
     static constexpr GLenum kQuadStrip = GL_TRIANGLE_STRIP;
+    static constexpr bool kTexGen = false;
 #else
     static constexpr bool kDisplayLists = true;
     static constexpr bool kGluImaging = true;
@@ -22,6 +23,7 @@ public:
     static constexpr bool kWideIndexes = true;
     static constexpr bool kCombiners = true;
     static constexpr GLenum kQuadStrip = GL_QUAD_STRIP;
+    static constexpr bool kTexGen = true;
 #endif
     // kCombiners false: no GL 1.3 texture-environment combiners (the emulation's GL_COMBINE
     // makes a shader WebGL refuses), and two texture units' coordinates in one client array
@@ -67,8 +69,15 @@ public:
     static bool Texturing2D();
 
     // Sphere-mapped texture coordinates for what is drawn next, or back to the drawn ones.
-    // The emulation has no texture coordinate generation: there the drawn ones stay.
+    // The emulation has no texture coordinate generation: there _sphereMapping tells the
+    // models to put the same coordinates in their arrays themselves (SphereMapCoords).
     static void SphereMap(bool on);
+    static bool _sphereMapping;
+    // GL's sphere-map coordinates of `count` vertices of `stride` floats (a normal at
+    // `normalAt`, s and t at `coordAt`, a position at `positionAt`) seen through a modelview
+    // matrix of rotations, translations and uniform scales (column-major), written in place.
+    static void SphereMapCoords(const float modelview[16], float* vertices, int count, int stride, int normalAt,
+                                int coordAt, int positionAt);
 
     // What glPushAttrib(GL_ALL_ATTRIB_BITS) keeps of the state the level's first-frame
     // preparation changes; where there is no attribute stack, the switches below, the depth

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/GLContext.h"
 #include "core/LegacyGL.h"
@@ -286,6 +287,15 @@ void JIGModel::DrawArrays(const char* base, const void* indexes, const float* po
     uintptr_t at = reinterpret_cast<uintptr_t>(base);
     const GLsizei stride = sizeof(float) * kFloatsPerVertex;
     bool normals = _numNormals != 0;
+    // Without texture coordinate generation the sphere map's coordinates go in a copy.
+    static std::vector<float> mapped;
+    if (LegacyGL::_sphereMapping && !LegacyGL::kTexGen && normals && base != nullptr) {
+        mapped.assign(pose, pose + (size_t)kFloatsPerVertex * _numMeshVertices);
+        float modelview[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        LegacyGL::SphereMapCoords(modelview, mapped.data(), _numMeshVertices, kFloatsPerVertex, 0, 3, 5);
+        at = reinterpret_cast<uintptr_t>(mapped.data());
+    }
     if (normals) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(at));
