@@ -33,6 +33,8 @@ rate() {
     printf "%.1f", (q[1] - p[1]) / (q[2] - p[2]) }'
 }
 
+# The machine may be shared: its load beside the figures.
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 index=$(desktop_mode_index "$size") || exit 1
 write_prefs resolution "$index"
 began=$(date +%s.%N)
