@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game's page played in headless Chromium (web_program.py) beside the desktop game's
 # pictures of the same moments (desktop_pictures.sh). Called with the desktop binary, its
-# build folder and the source folder, whose build-web/ holds the page, brought up to date
-# through ./setup.sh web. Exits 77 (skipped) without Emscripten, Chromium or the page.
+# build folder and the source folder, whose build-web/ holds the page, built or brought up
+# to date through ./setup.sh web. Exits 77 (skipped) without Emscripten or Chromium.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 brelix=$1
@@ -16,11 +16,8 @@ for tool in emcc chromium python3 /usr/bin/convert; do
     exit 77
   fi
 done
-if [ ! -f "$web/brelix.html" ]; then
-  echo "SKIP: no page in $web (./setup.sh web builds it)"
-  exit 77
-fi
-# Brought up to date with the sources, as the desktop build is before the tests.
+# Built, or brought up to date with the sources as the desktop build is before the tests
+# (a minute when missing, the toolchain's libraries cached).
 log="${TMPDIR:-/tmp}/brelix-web-build.$$.log"
 if ! "$source_dir/setup.sh" web >"$log" 2>&1; then
   cat "$log"
@@ -29,6 +26,7 @@ if ! "$source_dir/setup.sh" web >"$log" 2>&1; then
   exit 1
 fi
 rm -f "$log"
+[ -f "$web/brelix.html" ] || { echo "FAIL: ./setup.sh web made no $web/brelix.html"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brelix-web.XXXXXX")
 trap '[ -n "${BRELIX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
