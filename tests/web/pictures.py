@@ -30,6 +30,12 @@ def spread(path):
     return _fx(path, "standard_deviation*255", "-colorspace", "Gray")
 
 
+def veiled(path):
+    """A hit veils the picture red for a moment: more red than green, where the level has
+    less."""
+    return _fx(path, "mean.r - mean.g") >= 0
+
+
 def distance(first, second, scratch):
     """How far two pictures are apart, 0 (the same) to 1: the root mean square error of
     the two scaled down to 40 x 30, which forgives single pixels, text edges and small

@@ -15,14 +15,14 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, DevToolsError  # noqa: E402
-from pictures import black_share, brightness, distance, spread  # noqa: E402
+from pictures import black_share, brightness, distance, spread, veiled  # noqa: E402
 from static_server import StaticServer  # noqa: E402
 
 # How far (0..1, see pictures.distance) a browser picture may be from the desktop's of
 # the same moment. The menu moves (stars, the planet) and the browser draws without the
 # desktop's texture combiners, so both are loose; another screen or a black one is
 # several times further.
-MENU_TOLERANCE = 0.12
+MENU_TOLERANCE = 0.08
 LANDED_TOLERANCE = 0.15
 # The page is loaded and the game's WebAssembly compiled by SwiftShader's machine, slowly.
 LOAD_SECONDS = 180
@@ -81,6 +81,16 @@ class Session:
             return self.page.wait_console(text, start, seconds)
         except DevToolsError as error:
             raise GiveUp(str(error))
+
+    def locked(self):
+        return self.page.evaluate("document.pointerLockElement === document.getElementById('canvas')")
+
+    def wait_until(self, what, check, seconds=20):
+        limit = time.monotonic() + seconds
+        while not check():
+            if time.monotonic() > limit:
+                raise GiveUp("not seen in %d s: %s" % (seconds, what))
+            time.sleep(0.1)
 
     def mark(self):
         return len(self.page.console)
@@ -183,6 +193,14 @@ def play(session, desktop):
     if landed != expected:
         fail("landed and paused: %r, the desktop: %r" % (landed, expected))
     paused = s.wait_picture("landed", lambda p: black_share(p) < 0.005)
+    if veiled(paused):
+        # A shot hit the player in the descent: resumed until its red veil has gone, paused
+        # again, as the desktop's picture was taken.
+        print("landed: veiled by a hit, looked at again", flush=True)
+        page.key("p")
+        s.wait_picture("landed", lambda p: not veiled(p))
+        s.pause_line(s.mark())
+        paused = s.wait_picture("landed", lambda p: black_share(p) < 0.005)
     far = distance(paused, os.path.join(desktop, "landed.png"), os.path.join(s.scratch, "cmp"))
     print("landed: %.3f from the desktop's" % far, flush=True)
     if far > LANDED_TOLERANCE:
@@ -190,8 +208,7 @@ def play(session, desktop):
 
     # Resumed, the mouse turns the view: a move to the right in small steps, as a hand
     # moves, then paused again.
-    locked = page.evaluate("document.pointerLockElement === document.getElementById('canvas')")
-    print("pointer locked: %s" % locked, flush=True)
+    s.wait_until("the pointer taken by the click", s.locked)
     page.key("p")
     x, y = s.at(400, 300)
     for step in range(1, 21):
@@ -205,8 +222,15 @@ def play(session, desktop):
         fail("a move of the mouse turned the view by %.1f degrees only (%s, then %s)" % (change, landed, moved))
     page.key("p")
 
-    # Escape held ends the level after the landing; the menu returns with a new level 1.
+    # Escape first frees the pointer, as the browser does with a locked one, and leaves the
+    # level running; the next Escape ends the level, after the landing, and the menu returns
+    # with a new level 1.
     back = s.mark()
+    page.keys("Escape")
+    s.wait_until("the pointer freed by Escape", lambda: not s.locked())
+    s.shot("freed")
+    if any(l.startswith("Loading level ") for l in page.console[back:]):
+        fail("the Escape that freed the pointer ended the level as well")
     page.keys("Escape")
     s.line("Level data/level1.txt ready", back, 60)
 
