@@ -8,6 +8,7 @@
 
 import gzip
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -60,6 +61,7 @@ def main():
         play_start = page.evaluate(READ_SWAPS)
         time.sleep(play_seconds)
         play_end = page.evaluate(READ_SWAPS)
+    shutil.rmtree(scratch, ignore_errors=True)
     print("page: download %s (%s), %s gzipped; time to the menu %.1f s, fly-by %.1f fps, play %.1f fps"
           " (%d x %d canvas, headless Chromium, SwiftShader)"
           % (megabytes(sent), ", ".join("%s %s" % (n.split(".")[1], megabytes(os.path.getsize(os.path.join(web, n))))
