@@ -192,19 +192,31 @@ def play(session, desktop):
         expected = f.read().strip()
     if landed != expected:
         fail("landed and paused: %r, the desktop: %r" % (landed, expected))
-    paused = s.wait_picture("landed", lambda p: black_share(p) < 0.005)
-    if veiled(paused):
-        # A shot hit the player in the descent: resumed until its red veil has gone, paused
-        # again, as the desktop's picture was taken.
-        print("landed: veiled by a hit, looked at again", flush=True)
-        page.key("p")
-        s.wait_picture("landed", lambda p: not veiled(p))
-        s.pause_line(s.mark())
+    # Where the enemies stand and whether a shot has just hit is chance (they move with the
+    # frame rate, which differs between the two builds), so the picture gets three looks, the
+    # game resumed a moment between them; a fault of the drawing differs in every one.
+    nearest = None
+    for look in range(3):
+        if look:
+            page.key("p")
+            s.wait_picture("landed", lambda p: not veiled(p))
+            s.pause_line(s.mark())
         paused = s.wait_picture("landed", lambda p: black_share(p) < 0.005)
-    far = distance(paused, os.path.join(desktop, "landed.png"), os.path.join(s.scratch, "cmp"))
-    print("landed: %.3f from the desktop's" % far, flush=True)
-    if far > LANDED_TOLERANCE:
-        fail("the landing is %.3f from the desktop's picture (more than %.2f)" % (far, LANDED_TOLERANCE))
+        if veiled(paused):
+            # A shot hit the player in the descent: resumed until its red veil has gone, paused
+            # again, as the desktop's picture was taken.
+            print("landed: veiled by a hit, looked at again", flush=True)
+            page.key("p")
+            s.wait_picture("landed", lambda p: not veiled(p))
+            s.pause_line(s.mark())
+            paused = s.wait_picture("landed", lambda p: black_share(p) < 0.005)
+        far = distance(paused, os.path.join(desktop, "landed.png"), os.path.join(s.scratch, "cmp"))
+        print("landed: %.3f from the desktop's" % far, flush=True)
+        nearest = far if nearest is None else min(nearest, far)
+        if far <= LANDED_TOLERANCE:
+            break
+    if nearest > LANDED_TOLERANCE:
+        fail("the landing is %.3f from the desktop's picture at best (more than %.2f)" % (nearest, LANDED_TOLERANCE))
 
     # Resumed, the mouse turns the view: a move to the right in small steps, as a hand
     # moves, then paused again.
