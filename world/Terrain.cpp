@@ -296,6 +296,15 @@ void EmitGL(void* context, int event, int i, int j, int height)
     }
 }
 
+// The detail texture repeats 128 times across the landscape.
+void LoadDetailTextureMatrix()
+{
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(128.0f, 128.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+}
+
 }  // namespace
 
 void Terrain::Render()
@@ -323,10 +332,7 @@ void Terrain::Render()
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
         glBindTexture(GL_TEXTURE_2D, _detailTexture->_texID);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glScalef(128.0f, 128.0f, 1.0f);
-        glMatrixMode(GL_MODELVIEW);
+        LoadDetailTextureMatrix();
     }
 
     DrawPasses(detail, 0.8f);
@@ -402,10 +408,7 @@ void Terrain::DrawDetailPass(GLuint base)
     glCullFace(GL_BACK);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, _detailTexture->_texID);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glScalef(128.0f, 128.0f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
+    LoadDetailTextureMatrix();
 
     DrawPasses(false, 1.0f);
 
