@@ -1,4 +1,4 @@
-// What the browser's SDL and SDL_mixer leave as stubs that throw or print: the spec of the
+// What the browser's SDL and SDL_mixer leave as stubs that throw or print: the format of the
 // open mixer, the volume of a sample (which here scales the channel's volume when the sample
 // starts), and a subsystem's shutdown.
 // Brelix in a browser, GPL-3.0-or-later.
