@@ -7,24 +7,19 @@
 class LegacyGL {
 public:
 #ifdef __EMSCRIPTEN__
-    static constexpr bool kDisplayLists = false;
-    static constexpr bool kGluImaging = false;
-    static constexpr bool kCurrentTexCoords = false;
-    static constexpr bool kWideIndexes = false;
-    static constexpr bool kCombiners = false;
-    // Its glBegin takes GL_QUADS but no quad strip; a triangle strip of the same vertices
-    // covers the same quads.
-    static constexpr GLenum kQuadStrip = GL_TRIANGLE_STRIP;
-    static constexpr bool kTexGen = false;
+    static constexpr bool kBrowser = true;
 #else
-    static constexpr bool kDisplayLists = true;
-    static constexpr bool kGluImaging = true;
-    static constexpr bool kCurrentTexCoords = true;
-    static constexpr bool kWideIndexes = true;
-    static constexpr bool kCombiners = true;
-    static constexpr GLenum kQuadStrip = GL_QUAD_STRIP;
-    static constexpr bool kTexGen = true;
+    static constexpr bool kBrowser = false;
 #endif
+    static constexpr bool kDisplayLists = !kBrowser;
+    static constexpr bool kGluImaging = !kBrowser;
+    static constexpr bool kCurrentTexCoords = !kBrowser;
+    static constexpr bool kWideIndexes = !kBrowser;
+    static constexpr bool kCombiners = !kBrowser;
+    // The browser's glBegin takes GL_QUADS but no quad strip; a triangle strip of the same
+    // vertices covers the same quads.
+    static constexpr GLenum kQuadStrip = kBrowser ? GL_TRIANGLE_STRIP : GL_QUAD_STRIP;
+    static constexpr bool kTexGen = !kBrowser;
     // kCombiners false: no GL 1.3 texture-environment combiners (the emulation's GL_COMBINE
     // makes a shader WebGL refuses), and two texture units' coordinates in one client array
     // overflow its copying: a second texture goes on in a pass of its own.
